@@ -1,0 +1,135 @@
+#pragma once
+// One picture of the batch (TSharpPic): its file name, its processing state,
+// the buffers that the analysis works on and the results the window shows.
+// The analysis stages are methods too; each lives in its own file under
+// analysis/. Start runs on the worker; construction and destruction on the
+// main thread.
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imaging/Bitmap32.h"
+#include "imaging/Dib.h"
+#include "imaging/JPEG_IO.h"
+
+namespace orlenta {
+
+class TQuickPixels;
+
+// One cell of the sampling grid.
+struct CellSample {
+    // 3 * pass + channel: |blurred (pass + 1 times) - source|, channel 0 red,
+    // 1 green, 2 blue.
+    uint8_t dRGB[9] = {};
+    uint8_t B = 0, G = 0, R = 0;  // the source colour at the cell centre
+    double Score = 0.0;
+};
+
+// Cells[row][column] over one block of memory; no rows when empty.
+class CellGrid {
+public:
+    void Resize(int rows, int columns);  // all fields zero
+    void Clear() { Resize(0, 0); }
+    int Rows() const { return rows_; }
+    int Columns() const { return columns_; }
+    size_t Count() const { return cells_.size(); }
+    bool Empty() const { return cells_.empty(); }
+    CellSample* operator[](int row) { return cells_.data() + static_cast<size_t>(row) * columns_; }
+    const CellSample* operator[](int row) const {
+        return cells_.data() + static_cast<size_t>(row) * columns_;
+    }
+    CellSample* begin() { return cells_.data(); }
+    CellSample* end() { return cells_.data() + cells_.size(); }
+    const CellSample* begin() const { return cells_.data(); }
+    const CellSample* end() const { return cells_.data() + cells_.size(); }
+
+private:
+    int rows_ = 0;
+    int columns_ = 0;
+    std::vector<CellSample> cells_;
+};
+
+// The five state texts, compared by their characters.
+inline constexpr std::string_view kStateEmpty = "Empty";
+inline constexpr std::string_view kStateWait = "Wait";
+inline constexpr std::string_view kStateWorking = "Working";
+inline constexpr std::string_view kStateFinish = "Finish";
+inline constexpr std::string_view kStateShown = "Уже показано";
+
+// A state text that one thread may write while another reads it: every read
+// and write is indivisible.
+class StateText {
+public:
+    StateText() : text_(kStateEmpty.data()) {}
+    std::string_view Get() const { return text_.load(std::memory_order_acquire); }
+    void Set(std::string_view state);  // one of the five texts
+    bool operator==(std::string_view other) const { return Get() == other; }
+
+private:
+    std::atomic<const char*> text_;
+};
+
+// Set once when the main window is asked to close; read by both threads.
+extern std::atomic<bool> StopRequested;
+
+class TSharpPic {
+public:
+    TSharpPic();
+    ~TSharpPic();  // deletes the two temporary files
+    TSharpPic(const TSharpPic&) = delete;
+    TSharpPic& operator=(const TSharpPic&) = delete;
+
+    // The whole analysis of one picture (worker thread).
+    void Start();
+    // Releases the large buffers once the results are on disk.
+    void Compact();
+
+    // Analysis stages (analysis/*.cpp).
+    void BuildGrid();
+    void SampleBlurPass(int pass);
+    void ComputeScores();
+    void SmoothScores(int passes);
+    void DrawMap();
+    void DrawBadge(double mean);
+
+    std::unique_ptr<Bitmap32> SourceBitmap;
+    std::unique_ptr<Dib> BlurBitmap;
+    std::unique_ptr<TQuickPixels> BlurPixels;
+    std::vector<int32_t> ColumnCentres;
+    std::vector<int32_t> RowCentres;
+    std::unique_ptr<Bitmap32> WorkBitmap;
+    std::unique_ptr<Bitmap32> MapBitmap;
+    CellGrid Cells;
+    std::unique_ptr<Bitmap32> ThumbBitmap;
+    std::string WorkFile;
+    std::string MapFile;
+    int32_t ThumbWidth = 0;
+    int32_t ThumbHeight = 0;
+    int32_t WorkWidth = 0;
+    int32_t WorkHeight = 0;
+    QString FileName;
+    StateText State;
+    int32_t GridStep = 3;
+    double MeanScore = 0.0;
+    int32_t SmoothPasses = 3;
+
+    // Held by Start for its whole run and by the window's actions on this
+    // picture (its placeholder slot, Delete, Rename), so that they never
+    // overlap.
+    std::mutex Lock;
+};
+
+// Loads the picture file Path into Dest: the JPEG reader first, the generic
+// loader when it refuses. Dest is left empty (0 x 0) when nothing loads.
+void ReadPictureFile(const std::string& path, Bitmap32& dest);
+// Writes Source as a 24-bit JPEG of Quality (alpha dropped).
+// The temporary files of Start are created with CreateMode::Exclusive.
+void WriteJpegFile(const std::string& path, const Bitmap32& source, int quality,
+                   CreateMode mode = CreateMode::Replace);
+
+}  // namespace orlenta

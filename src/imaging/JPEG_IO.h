@@ -1,0 +1,51 @@
+#pragma once
+// JPEG reading and writing over libjpeg-turbo, straight between the file and
+// the bitmap's own rows, and the processor detection whose code the JPEG
+// library setting records. No libjpeg failure can end the process: every one
+// comes back as false (reader) or JpegWriteError (writer).
+#include <cstdint>
+#include <string>
+
+namespace orlenta {
+
+class Dib;
+
+// Decodes FileName into Bitmap. Scale: 0 full size, 1 half, 2 quarter,
+// 3 eighth (any other value: full size). With forcePixelFormat a one-channel
+// file gives an 8-bit and a three-channel file a 24-bit bitmap. False for
+// every failure (missing or unreadable file, not a JPEG, CMYK, truncated,
+// above the picture limits ...).
+bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFormat, uint8_t scale);
+
+enum class CreateMode {
+    Replace,    // an existing file is replaced
+    Exclusive,  // the file must not exist yet and is never opened through a link
+};
+// Writes an 8-bit or 24-bit bitmap as a JPEG of Quality; always true when it
+// returns, JpegWriteError for every failure.
+bool WriteJpegBitmap(Dib& bitmap, const std::string& fileName, int quality,
+                     CreateMode mode = CreateMode::Replace);
+
+// Row padding of a DIB row of Width pixels of Channels bytes.
+uint32_t JpegRowPadding(uint32_t width, uint32_t channels);
+
+enum CpuFeature : uint8_t {
+    cpuCX8 = 1 << 0, cpuCMOV = 1 << 1, cpuMMX = 1 << 2, cpuMMXExt = 1 << 3,
+    cpuSSE = 1 << 4, cpuSSE2 = 1 << 5, cpu3DNow = 1 << 6, cpu3DNowExt = 1 << 7,
+};
+struct TCpuInfo {
+    std::string Vendor;  // at most 12 characters; empty without CPUID
+    uint8_t Features = 0;
+    uint8_t ProcessorCount = 0;
+    uint8_t Family = 0;
+    uint8_t Model = 0;
+};
+extern TCpuInfo CpuInfo;
+
+void DetectCpu();  // once at start-up
+int ProcessorCode(const TCpuInfo& info);  // the code table (0 .. 6)
+// Stores ProcessorCode(CpuInfo) as "USECPU" in the system-wide settings
+// (key SOFTWARE/Intel Corporation/PLSuite/IJLib); a failure is silent.
+void WriteJpegCpuSetting();
+
+}  // namespace orlenta

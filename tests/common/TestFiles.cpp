@@ -1,0 +1,37 @@
+#include "common/TestFiles.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace orlenta::test {
+
+TempFolder::TempFolder() {
+    if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
+}
+
+std::string TempFolder::Path() const { return dir_.path().toStdString(); }
+
+std::string TempFolder::File(const std::string& name) const { return Path() + "/" + name; }
+
+void TempFolder::Write(const std::string& name, const std::string& bytes) const {
+    WriteWholeFile(File(name), bytes);
+}
+
+std::string TempFolder::Read(const std::string& name) const { return ReadWholeFile(File(name)); }
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    out << bytes;
+}
+
+}  // namespace orlenta::test
