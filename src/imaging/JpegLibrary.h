@@ -1,0 +1,41 @@
+#pragma once
+// What the JPEG reader and writer share at the libjpeg boundary. libjpeg's
+// own error handler ends the process and prints to stderr; ours jumps back to
+// the step that failed and prints nothing.
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace orlenta {
+
+class Dib;
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;  // first member: libjpeg hands back a pointer to it
+    std::jmp_buf jump;
+    // Set by a warning that means pixels were lost (the data ended early or
+    // is corrupt); libjpeg would go on and paint them grey.
+    bool dataLost;
+};
+
+// Fills Manager and returns the pointer to put into the library's err field.
+jpeg_error_mgr* AttachErrorManager(JpegErrorManager& manager);
+
+// Runs Step, in which libjpeg may fail; false when it did. A failure leaves
+// Step by longjmp, not by unwinding, so Step must not own anything with a
+// destructor (it may use objects that live outside it).
+template <class Step>
+bool RunGuarded(JpegErrorManager& errors, Step&& step) {
+    if (setjmp(errors.jump) != 0)
+        return false;
+    step();
+    return true;
+}
+
+// Bytes per pixel the JPEG code moves into or out of Bitmap: 1 for an 8-bit,
+// 3 for a 24-bit bitmap, 0 for any other pixel format.
+int JpegChannelsOf(const Dib& bitmap);
+
+}  // namespace orlenta

@@ -1,0 +1,201 @@
+// ReadJpegBitmap: the header first, every check that can refuse the file
+// before the bitmap is touched, then the rows straight into the bitmap.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "imaging/Dib.h"
+#include "imaging/JPEG_IO.h"
+#include "imaging/JpegLibrary.h"
+#include "imaging/PictureLimits.h"
+
+namespace orlenta {
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Only a regular file: a folder, a pipe or a device is no picture, and a
+// pipe would block. One open, then fstat, so nothing can swap the name in
+// between.
+FilePtr OpenRegularFile(const std::string& name) {
+    if (name.find('\0') != std::string::npos)
+        return nullptr;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    FILE* file = nullptr;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return FilePtr(file);
+}
+
+struct JpegFrame {
+    int width = 0, height = 0, channels = 0;
+};
+
+// The decoded size at Scale: each side divided by 2, 4 or 8, rounded up.
+JpegFrame ScaledFrame(JpegFrame frame, uint8_t scale) {
+    if (scale >= 1 && scale <= 3) {
+        const int divisor = 1 << scale;
+        frame.width = (frame.width + divisor - 1) / divisor;
+        frame.height = (frame.height + divisor - 1) / divisor;
+    }
+    return frame;
+}
+
+// A hostile progressive file can hold thousands of tiny scans, each of which
+// costs a pass over the whole coefficient buffer; real encoders write about
+// ten.
+constexpr int kMaxScans = 1000;
+
+void LimitScans(j_common_ptr common) {
+    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number > kMaxScans)
+        common->err->error_exit(common);
+}
+
+// One decompression, released on every way out.
+class JpegDecoder {
+public:
+    explicit JpegDecoder(FILE* file) {
+        cinfo_.err = AttachErrorManager(errors_);
+        created_ = RunGuarded(errors_, [&] {
+            jpeg_create_decompress(&cinfo_);
+            jpeg_stdio_src(&cinfo_, file);
+        });
+        progress_.progress_monitor = LimitScans;
+        cinfo_.progress = &progress_;
+    }
+    ~JpegDecoder() { jpeg_destroy_decompress(&cinfo_); }
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    bool ReadHeader() {
+        return created_ && RunGuarded(errors_, [&] { jpeg_read_header(&cinfo_, TRUE); });
+    }
+    JpegFrame Frame() const {
+        return {static_cast<int>(cinfo_.image_width), static_cast<int>(cinfo_.image_height),
+                cinfo_.num_components};
+    }
+    bool Start(uint8_t scale, int channels, const JpegFrame& target);
+    bool ReadRows(Dib& bitmap);
+
+private:
+    jpeg_decompress_struct cinfo_{};
+    JpegErrorManager errors_{};
+    jpeg_progress_mgr progress_{};
+    bool created_ = false;
+};
+
+// The library's defaults (accurate integer transform, smooth chroma
+// upsampling) are set on purpose: every libjpeg-turbo build then gives the
+// same pixels, and so the same scores.
+bool JpegDecoder::Start(uint8_t scale, int channels, const JpegFrame& target) {
+    const bool started = RunGuarded(errors_, [&] {
+        cinfo_.scale_num = 1;
+        cinfo_.scale_denom = scale >= 1 && scale <= 3 ? 1u << scale : 1u;
+        cinfo_.out_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
+        cinfo_.dct_method = JDCT_ISLOW;
+        cinfo_.do_fancy_upsampling = TRUE;
+        jpeg_start_decompress(&cinfo_);
+    });
+    // A progressive file is read whole by the start; lost data shows here.
+    return started && !errors_.dataLost && cinfo_.output_components == channels &&
+           static_cast<int>(cinfo_.output_width) == target.width &&
+           static_cast<int>(cinfo_.output_height) == target.height;
+}
+
+// Rows go from the library straight into the bitmap's own rows, a few at a
+// time so that the library needs no row buffer of its own.
+bool JpegDecoder::ReadRows(Dib& bitmap) {
+    constexpr int kRowsPerCall = 16;
+    const bool read = RunGuarded(errors_, [&] {
+        JSAMPROW rows[kRowsPerCall];
+        while (cinfo_.output_scanline < cinfo_.output_height && !errors_.dataLost) {
+            const int first = static_cast<int>(cinfo_.output_scanline);
+            const int count = std::min(kRowsPerCall, static_cast<int>(cinfo_.output_height) - first);
+            for (int i = 0; i < count; ++i)
+                rows[i] = bitmap.ScanLine(first + i);
+            if (jpeg_read_scanlines(&cinfo_, rows, count) == 0)
+                errors_.dataLost = true;  // a stalled source: nothing more will come
+        }
+    });
+    // jpeg_finish_decompress is left out on purpose: every pixel is in, and
+    // what follows the last scan cannot change the picture.
+    return read && !errors_.dataLost;
+}
+
+void EmptyBitmap(Dib& bitmap) {
+    bitmap.SetHeight(0);
+    bitmap.SetWidth(0);
+}
+
+// Empties Bitmap, gives it the pixel format of Channels when asked to, and
+// the size of Target.
+void PrepareBitmap(Dib& bitmap, bool forcePixelFormat, int channels, const JpegFrame& target) {
+    EmptyBitmap(bitmap);
+    if (forcePixelFormat)
+        bitmap.SetPixelFormat(channels == 1 ? PixelFormat::Bits8 : PixelFormat::Bits24);
+    bitmap.SetWidth(target.width);
+    bitmap.SetHeight(target.height);
+}
+
+// The decoding proper, once the bitmap may be changed. On false the bitmap
+// is empty; an error of the bitmap itself empties it too and passes on.
+bool DecodeInto(JpegDecoder& decoder, Dib& bitmap, bool forcePixelFormat, int channels,
+                const JpegFrame& target) {
+    try {
+        PrepareBitmap(bitmap, forcePixelFormat, channels, target);
+        SectionDescription section;
+        if (bitmap.GetSection(section) && decoder.ReadRows(bitmap))
+            return true;
+    } catch (...) {
+        EmptyBitmap(bitmap);
+        throw;
+    }
+    EmptyBitmap(bitmap);
+    return false;
+}
+
+}  // namespace
+
+bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFormat, uint8_t scale) {
+    if (!bitmap)
+        return false;
+    const int bitmapChannels = JpegChannelsOf(*bitmap);
+    if (bitmapChannels == 0 && !forcePixelFormat)
+        return false;
+    const FilePtr file = OpenRegularFile(fileName);
+    if (!file)
+        return false;
+
+    JpegDecoder decoder(file.get());
+    if (!decoder.ReadHeader())
+        return false;
+    const JpegFrame frame = decoder.Frame();
+    if (frame.channels != 1 && frame.channels != 3)
+        return false;  // CMYK and YCCK among others
+    if (!PictureSizeAllowed(frame.width, frame.height))
+        return false;
+    const int channels = forcePixelFormat ? frame.channels : bitmapChannels;
+    const JpegFrame target = ScaledFrame(frame, scale);
+    if (!decoder.Start(scale, channels, target))
+        return false;
+
+    if (!DecodeInto(decoder, *bitmap, forcePixelFormat, channels, target))
+        return false;
+    bitmap->Changed();
+    return true;
+}
+
+}  // namespace orlenta

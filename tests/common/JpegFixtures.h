@@ -1,0 +1,48 @@
+#pragma once
+// Small JPEG files made on the spot, with libjpeg directly (not with the
+// program's own writer), so that tests of anything that reads pictures can
+// make their input without stored sample files.
+//
+//   Bitmap32 picture = MakeTestPicture(64, 48);
+//   WriteJpeg(folder.File("a.jpg"), picture);                      // colour, quality 90
+//   WriteJpeg(folder.File("g.jpg"), picture, 75, JpegKind::Grey);  // one channel
+//   WriteGeneratedJpeg(folder.File("big.jpg"), 6000, 4000);        // photo-like content
+//
+// Every function throws std::runtime_error when it cannot do its work.
+#include <cstdint>
+#include <string>
+
+#include "imaging/Bitmap32.h"
+
+namespace orlenta::test {
+
+enum class JpegKind {
+    Colour,  // three channels, YCbCr, chroma halved both ways (what cameras write)
+    Grey,    // one channel: the luma of the picture
+    Cmyk,    // four channels: C = 255 - red, M = 255 - green, Y = 255 - blue, K = 0
+};
+
+// A deterministic, opaque, photo-like picture: smooth colour gradients, a few
+// hard-edged shapes and fine noise. The same arguments give the same pixels.
+Bitmap32 MakeTestPicture(int width, int height, uint32_t seed = 1);
+
+// The JPEG file of Picture at Quality (1 .. 100), as bytes.
+std::string EncodeJpeg(const Bitmap32& picture, int quality = 90, JpegKind kind = JpegKind::Colour);
+
+// The same picture as a progressive JPEG (three channels, YCbCr), whose
+// scans each refine the whole picture.
+std::string EncodeProgressiveJpeg(const Bitmap32& picture, int quality = 90);
+
+// EncodeJpeg's bytes written to Path.
+void WriteJpeg(const std::string& path, const Bitmap32& picture, int quality = 90,
+               JpegKind kind = JpegKind::Colour);
+
+// MakeTestPicture(Width, Height) written to Path as a JPEG.
+void WriteGeneratedJpeg(const std::string& path, int width, int height,
+                        JpegKind kind = JpegKind::Colour, int quality = 90);
+
+// Rewrites the size in the frame header (the first SOFn segment) of Jpeg:
+// a file whose header claims a size its data does not have.
+void PatchJpegFrameSize(std::string& jpeg, uint16_t width, uint16_t height);
+
+}  // namespace orlenta::test

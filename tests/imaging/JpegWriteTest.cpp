@@ -1,0 +1,195 @@
+// Writing bitmaps as JPEG files: what comes back when read, names in any
+// script, and failures that raise the write error and leave no file behind.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "common/JpegFixtures.h"
+#include "common/TestFiles.h"
+#include "imaging/Bitmap32.h"
+#include "imaging/Dib.h"
+#include "imaging/JPEG_IO.h"
+#include "util/Errors.h"
+
+namespace orlenta {
+namespace {
+
+using test::TempFolder;
+
+bool Exists(const std::string& name) {
+    struct stat status {};
+    return ::lstat(name.c_str(), &status) == 0;
+}
+
+Dib PictureDib(int width, int height, PixelFormat format) {
+    Dib dib;
+    dib.AssignFrom(test::MakeTestPicture(width, height));
+    dib.SetPixelFormat(format);
+    return dib;
+}
+
+TEST(JpegWriteTest, ColourRoundTripKeepsSizeOrientationAndColours) {
+    // An odd width gives rows with padding; a mirrored, flipped or
+    // channel-swapped picture would be far off on average.
+    const Dib original = PictureDib(51, 30, PixelFormat::Bits24);
+    Dib source = original;
+    TempFolder folder;
+    ASSERT_TRUE(WriteJpegBitmap(source, folder.File("a.jpg"), 95));
+
+    Dib back;
+    ASSERT_TRUE(ReadJpegBitmap(&back, folder.File("a.jpg"), true, 0));
+    ASSERT_EQ(back.Format(), PixelFormat::Bits24);
+    ASSERT_EQ(back.Width(), 51);
+    ASSERT_EQ(back.Height(), 30);
+    long difference = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int i = 0; i < 51 * 3; ++i)
+            difference += std::abs(back.ScanLine(y)[i] - original.ScanLine(y)[i]);
+    EXPECT_LT(difference / (51.0 * 30 * 3), 3.0);
+}
+
+TEST(JpegWriteTest, GreyBitmapIsWrittenAsAThreeChannelFileOfEqualChannels) {
+    // Flat 16 x 16 blocks at quality 100 survive exactly; grey has no chroma.
+    Dib grey(32, 32, PixelFormat::Bits8);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) grey.ScanLine(y)[x] = static_cast<uint8_t>(y < 16 ? 30 : 220);
+    TempFolder folder;
+    ASSERT_TRUE(WriteJpegBitmap(grey, folder.File("g.jpg"), 100));
+
+    Dib back;
+    ASSERT_TRUE(ReadJpegBitmap(&back, folder.File("g.jpg"), true, 0));
+    ASSERT_EQ(back.Format(), PixelFormat::Bits24);  // three channels in the file
+    for (int y = 0; y < 32; ++y)
+        for (int i = 0; i < 32 * 3; ++i)
+            ASSERT_EQ(back.ScanLine(y)[i], y < 16 ? 30 : 220) << i << "," << y;
+}
+
+TEST(JpegWriteTest, QualityReachesTheEncoder) {
+    Dib dib = PictureDib(64, 64, PixelFormat::Bits24);
+    TempFolder folder;
+    WriteJpegBitmap(dib, folder.File("low.jpg"), 10);
+    WriteJpegBitmap(dib, folder.File("high.jpg"), 95);
+    EXPECT_LT(folder.Read("low.jpg").size() * 2, folder.Read("high.jpg").size());
+}
+
+TEST(JpegWriteTest, NamesInAnyScriptAreWrittenAndReadAsTheyAre) {
+    TempFolder folder;
+    for (const std::string name : {"Снимок 001.jpg", "a b [1] (2) {x} & 'y'.jpg", "写真 #3.JPG",
+                                   "ünïcödé;=,.jpg"}) {
+        Dib dib = PictureDib(20, 10, PixelFormat::Bits24);
+        const std::string path = folder.File(name);
+        ASSERT_TRUE(WriteJpegBitmap(dib, path, 80, CreateMode::Exclusive)) << name;
+        EXPECT_TRUE(QFile::exists(QString::fromUtf8(path.c_str()))) << name;
+        Dib back;
+        ASSERT_TRUE(ReadJpegBitmap(&back, path, true, 0)) << name;
+        EXPECT_EQ(back.Width(), 20) << name;
+    }
+}
+
+TEST(JpegWriteTest, RefusalsRaiseTheWriteErrorAndCreateNothing) {
+    struct Case { const char* what; PixelFormat format; int width; int quality; std::string name; };
+    TempFolder folder;
+    const Case cases[] = {
+        {"32-bit bitmap", PixelFormat::Bits32, 8, 90, folder.File("a.jpg")},
+        {"16-bit bitmap", PixelFormat::Bits16, 8, 90, folder.File("a.jpg")},
+        {"1-bit bitmap", PixelFormat::Bits1, 8, 90, folder.File("a.jpg")},
+        {"negative quality", PixelFormat::Bits24, 8, -1, folder.File("a.jpg")},
+        {"empty bitmap", PixelFormat::Bits24, 0, 90, folder.File("a.jpg")},
+        {"folder that does not exist", PixelFormat::Bits24, 8, 90, folder.File("none/a.jpg")},
+        {"empty name", PixelFormat::Bits24, 8, 90, ""},
+        {"a folder as the name", PixelFormat::Bits24, 8, 90, folder.Path()},
+        {"name with a NUL byte", PixelFormat::Bits24, 8, 90, folder.File("a.jpg") + std::string(1, '\0')},
+    };
+    ASSERT_EQ(::mkfifo(folder.File("pipe.jpg").c_str(), 0600), 0);
+    for (const CreateMode mode : {CreateMode::Replace, CreateMode::Exclusive}) {
+        Dib dib(8, 8, PixelFormat::Bits24);
+        EXPECT_THROW(WriteJpegBitmap(dib, folder.File("pipe.jpg"), 90, mode), JpegWriteError) << "named pipe";
+        EXPECT_TRUE(Exists(folder.File("pipe.jpg")));
+    }
+    for (const Case& c : cases) {
+        Dib dib(c.width, 8, c.format);
+        try {
+            WriteJpegBitmap(dib, c.name, c.quality);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const JpegWriteError& error) {
+            EXPECT_STREQ(error.what(), "Error writing JPEG to file") << c.what;
+        }
+        EXPECT_FALSE(Exists(folder.File("a.jpg"))) << c.what;
+    }
+}
+
+// Lowers the file size limit for its lifetime, so that writes fail part way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of a dead process
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(JpegWriteTest, AWriteThatFailsPartWayLeavesNoFile) {
+    Dib dib = PictureDib(300, 200, PixelFormat::Bits24);
+    TempFolder folder;
+    for (const CreateMode mode : {CreateMode::Replace, CreateMode::Exclusive}) {
+        {
+            FileSizeLimit limit(1000);
+            EXPECT_THROW(WriteJpegBitmap(dib, folder.File("a.jpg"), 90, mode), JpegWriteError);
+        }
+        EXPECT_FALSE(Exists(folder.File("a.jpg")));
+    }
+}
+
+TEST(JpegWriteTest, ReplaceOverwritesAnExistingFile) {
+    TempFolder folder;
+    folder.Write("a.jpg", "old contents");
+    Dib dib = PictureDib(20, 10, PixelFormat::Bits24);
+    ASSERT_TRUE(WriteJpegBitmap(dib, folder.File("a.jpg"), 80, CreateMode::Replace));
+    Dib back;
+    ASSERT_TRUE(ReadJpegBitmap(&back, folder.File("a.jpg"), true, 0));
+    EXPECT_EQ(back.Width(), 20);
+}
+
+TEST(JpegWriteTest, ExclusiveNeverReplacesNorFollowsALink) {
+    TempFolder folder;
+    folder.Write("existing.jpg", "keep me");
+    ASSERT_EQ(::symlink(folder.File("existing.jpg").c_str(), folder.File("link.jpg").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.File("nowhere.jpg").c_str(), folder.File("dangling.jpg").c_str()), 0);
+    Dib dib = PictureDib(20, 10, PixelFormat::Bits24);
+    for (const char* name : {"existing.jpg", "link.jpg", "dangling.jpg"})
+        EXPECT_THROW(WriteJpegBitmap(dib, folder.File(name), 80, CreateMode::Exclusive), JpegWriteError)
+            << name;
+    EXPECT_EQ(folder.Read("existing.jpg"), "keep me");
+    EXPECT_FALSE(Exists(folder.File("nowhere.jpg")));
+    struct stat link {};
+    EXPECT_EQ(::lstat(folder.File("link.jpg").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+}
+
+TEST(JpegWriteTest, ExclusiveFileIsPrivate) {
+    TempFolder folder;
+    Dib dib = PictureDib(20, 10, PixelFormat::Bits24);
+    ASSERT_TRUE(WriteJpegBitmap(dib, folder.File("new.jpg"), 80, CreateMode::Exclusive));
+    struct stat status {};
+    ASSERT_EQ(::stat(folder.File("new.jpg").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 077, 0u);
+}
+
+}  // namespace
+}  // namespace orlenta
