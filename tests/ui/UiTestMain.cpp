@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <clocale>
 
 #include "imaging/JPEG_IO.h"
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orlenta");
+    // The window stores the JPEG library's processor setting system-wide at
+    // start; keep the tests' copy out of /etc.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settingsDir.path());
     std::setlocale(LC_NUMERIC, "C");
     orlenta::FuncUnitStart();
     orlenta::DetectCpu();
