@@ -1,0 +1,86 @@
+// The analysis proper of one picture: features at every grid centre, a score
+// per cell and the mean score.
+#include <string>
+
+#include "analysis/SharpnessFormula.h"
+#include "batch/PictSt.h"
+#include "imaging/GBlur2.h"
+#include "imaging/UQPixels.h"
+#include "util/Errors.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr double kBlurRadius = 1.0;
+constexpr int kBlurPasses = 3;
+
+// The blur copy lives only while the scores are computed, whichever way the
+// computation ends. The accessor goes first: it points into the copy.
+class BlurCopyRelease {
+public:
+    explicit BlurCopyRelease(TSharpPic& picture) : picture_(picture) {}
+    ~BlurCopyRelease() {
+        picture_.BlurPixels.reset();
+        picture_.BlurBitmap.reset();
+    }
+    BlurCopyRelease(const BlurCopyRelease&) = delete;
+    BlurCopyRelease& operator=(const BlurCopyRelease&) = delete;
+
+private:
+    TSharpPic& picture_;
+};
+
+// The sum of the cell scores, each addition in extended precision and
+// stored back as a double, as the mean has always been formed.
+double ScoreCells(TSharpPic& picture) {
+    double sum = 0.0;
+    const int rows = static_cast<int>(picture.RowCentres.size());
+    const int columns = static_cast<int>(picture.ColumnCentres.size());
+    for (int k = 0; k < rows; ++k) {
+        const int y = picture.RowCentres[k];
+        CellSample* row = picture.Cells[k];
+        for (int i = 0; i < columns; ++i) {
+            const uint32_t source = picture.SourceBitmap->Pixel(picture.ColumnCentres[i], y);
+            CellSample& cell = row[i];
+            cell.R = static_cast<uint8_t>(source >> 16);
+            cell.G = static_cast<uint8_t>(source >> 8);
+            cell.B = static_cast<uint8_t>(source);
+            cell.Score = CellScore(cell);
+            sum = static_cast<double>(static_cast<long double>(sum) + cell.Score);
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
+void TSharpPic::ComputeScores() {
+    BuildGrid();
+    BlurCopyRelease release(*this);
+    BlurBitmap = std::make_unique<Dib>();
+    BlurBitmap->AssignFrom(*SourceBitmap);
+    BlurBitmap->SetPixelFormat(PixelFormat::Bits24);
+    // Attached once: the blur rewrites the copy's pixels where they are.
+    BlurPixels = std::make_unique<TQuickPixels>();
+    BlurPixels->Attach(*BlurBitmap);
+    for (int pass = 0; pass < kBlurPasses; ++pass) {
+        GBlur(*BlurBitmap, kBlurRadius);
+        SampleBlurPass(pass);
+    }
+
+    MeanScore = 0.0;
+    const double sum = ScoreCells(*this);
+    const size_t rows = RowCentres.size();
+    const size_t columns = ColumnCentres.size();
+    // 0/0 has no value; a grid without cells means the picture was 3 to 5
+    // pixels across, and MeanScore keeps its 0.
+    if (rows == 0 || columns == 0)
+        throw FloatError("The picture is too small to analyse: it needs at least " +
+                         std::to_string(2 * GridStep) + " x " + std::to_string(2 * GridStep) +
+                         " pixels");
+    MeanScore = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(rows) /
+                                    static_cast<long double>(columns));
+}
+
+}  // namespace orlenta

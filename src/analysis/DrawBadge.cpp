@@ -1,0 +1,27 @@
+// The score badge: the mean score with one decimal on a light box in the
+// thumbnail's top-left corner, coloured by its band, with a white edge and a
+// black shadow.
+#include <QString>
+
+#include "analysis/ResultColours.h"
+#include "batch/PictSt.h"
+#include "util/Errors.h"
+
+namespace orlenta {
+
+void TSharpPic::DrawBadge(double mean) {
+    if (!ThumbBitmap) throw AssertionError("There is no thumbnail to draw the score on");
+    Bitmap32& thumb = *ThumbBitmap;
+    const uint32_t colour = BadgeColour(mean);
+    thumb.SetFont(QStringLiteral("Verdana"), 9);
+    const QString text = QString::fromStdString(BadgeText(mean));
+    const QSize extent = thumb.TextExtent(text);
+    // The box ends one pixel beyond the black copy, which is drawn 2 pixels
+    // right of and below the white one.
+    thumb.FillRectClipped(1, 1, extent.width() + 4, extent.height() + 4, kBadgeBox);
+    thumb.TextOut(1, 1, text, kBadgeWhite);
+    thumb.TextOut(3, 3, text, kBadgeBlack);
+    thumb.TextOut(2, 2, text, colour);
+}
+
+}  // namespace orlenta

@@ -1,0 +1,38 @@
+#include "analysis/ResultColours.h"
+
+#include "util/func.h"
+
+namespace orlenta {
+
+// The bands are bounded by the decimals 4.3, 3.2 and 1.9 themselves, not by
+// their nearest doubles (the double nearest 3.2 lies above 3.2 and is yellow;
+// the one nearest 4.3 lies below 4.3 and is yellow too). Comparing in long
+// double against the L literals gives exactly that: each literal lies within
+// half a long double step (2^-11 of a double step) of its decimal, while the
+// nearest double lies a fifth (4.3) or two fifths (3.2, 1.9) of a double step
+// away from it, the binary fractions repeating 0011. So no double falls
+// between a decimal and its literal, and none equals the literal: comparing
+// with the literal decides as comparing with the decimal would.
+namespace {
+constexpr long double kMapGreenAbove = 4.3L;
+constexpr long double kMapYellowAbove = 3.2L;
+constexpr long double kBadgeOliveAbove = 1.9L;
+constexpr double kBadgeGreenFrom = 2.5;  // a double exactly
+}  // namespace
+
+uint32_t MapColour(double score) {
+    const long double s = score;
+    if (s > kMapGreenAbove) return kMapGreen;
+    if (s > kMapYellowAbove) return kMapYellow;
+    return kMapRed;
+}
+
+uint32_t BadgeColour(double mean) {
+    if (mean >= kBadgeGreenFrom) return kBadgeGreen;
+    if (static_cast<long double>(mean) > kBadgeOliveAbove) return kBadgeOlive;
+    return kBadgePurple;
+}
+
+std::string BadgeText(double mean) { return FormatFixed(mean, 1); }
+
+}  // namespace orlenta

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "AnalysisFixtures.h"
+#include "analysis/ResultColours.h"
+#include "batch/PictSt.h"
+
+namespace orlenta {
+namespace {
+
+using test::FillNoise;
+using test::SetSource;
+
+TEST(MapColour, BandsAreBoundedByTheDecimalsThemselves) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double score;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {0.0, kMapRed},
+        {3.19, kMapRed},
+        {std::nextafter(3.2, 0.0), kMapRed},   // below 3.2
+        {3.2, kMapYellow},                     // the double nearest 3.2 lies above it
+        {std::nextafter(3.2, inf), kMapYellow},
+        {std::nextafter(4.3, 0.0), kMapYellow},
+        {4.3, kMapYellow},                     // the double nearest 4.3 lies below it
+        {std::nextafter(4.3, inf), kMapGreen},
+        {4.31, kMapGreen},
+        {29.3, kMapGreen},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapColour(c.score), c.colour) << std::hexfloat << c.score;
+}
+
+// A picture whose map box holds it whole, so that the fitting is a plain
+// copy and the painted pixels can be checked one by one.
+void PrepareMap(TSharpPic& picture, int width, int height) {
+    SetSource(picture, width, height);
+    FillNoise(*picture.SourceBitmap, 21);
+    picture.MapBitmap = std::make_unique<Bitmap32>(1200, 900);
+    picture.BuildGrid();
+    for (CellSample& cell : picture.Cells) cell.Score = 29.0;  // edge cells: never painted
+}
+
+TEST(DrawMap, OnlyInnerCellsGetASquareOfTheirColour) {
+    const struct {
+        double score;
+        uint32_t colour;
+    } cases[] = {{5.0, kMapGreen}, {4.0, kMapYellow}, {1.0, kMapRed}};
+    for (const auto& c : cases) {
+        TSharpPic picture;
+        PrepareMap(picture, 12, 12);
+        picture.Cells[1][1].Score = c.score;
+        picture.DrawMap();
+        const Bitmap32& map = *picture.MapBitmap;
+        ASSERT_EQ(map.Width(), 12);
+        ASSERT_EQ(map.Height(), 12);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const bool painted = (x == 3 || x == 4) && (y == 3 || y == 4);
+                EXPECT_EQ(map.Pixel(x, y), painted ? c.colour : picture.SourceBitmap->Pixel(x, y))
+                    << x << ", " << y;
+            }
+    }
+}
+
+TEST(DrawMap, SquaresLeaveEveryThirdLineOfThePicture) {
+    TSharpPic picture;
+    PrepareMap(picture, 20, 17);  // 5 x 4 cells, 3 x 2 inner
+    for (int i = 1; i < 3; ++i)
+        for (int j = 1; j < 4; ++j) picture.Cells[i][j].Score = 0.0;
+    picture.DrawMap();
+    const Bitmap32& map = *picture.MapBitmap;
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool painted = x >= 3 && x <= 10 && x % 3 != 2 && y >= 3 && y <= 7 && y % 3 != 2;
+            EXPECT_EQ(map.Pixel(x, y), painted ? kMapRed : picture.SourceBitmap->Pixel(x, y))
+                << x << ", " << y;
+        }
+}
+
+TEST(DrawMap, GridWithoutInnerCellsLeavesThePictureUnpainted) {
+    TSharpPic picture;
+    PrepareMap(picture, 9, 9);
+    picture.DrawMap();
+    ASSERT_EQ(picture.MapBitmap->Width(), 9);
+    ASSERT_EQ(picture.MapBitmap->Height(), 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) EXPECT_EQ(picture.MapBitmap->Pixel(x, y), picture.SourceBitmap->Pixel(x, y));
+}
+
+TEST(DrawMap, MapIsFittedIntoTheBoxAndTheSourceKept) {
+    TSharpPic picture;
+    PrepareMap(picture, 40, 30);
+    const Bitmap32 before = *picture.SourceBitmap;
+    picture.MapBitmap = std::make_unique<Bitmap32>(20, 20);
+    picture.DrawMap();
+    EXPECT_EQ(picture.MapBitmap->Width(), 20);
+    EXPECT_EQ(picture.MapBitmap->Height(), 15);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(picture.SourceBitmap->Pixel(x, y), before.Pixel(x, y));
+}
+
+}  // namespace
+}  // namespace orlenta

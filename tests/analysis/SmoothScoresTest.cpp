@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "batch/PictSt.h"
+
+namespace orlenta {
+namespace {
+
+using Scores = std::vector<std::vector<double>>;
+
+void SetScores(TSharpPic& picture, const Scores& scores) {
+    picture.Cells.Resize(static_cast<int>(scores.size()), static_cast<int>(scores[0].size()));
+    for (size_t i = 0; i < scores.size(); ++i)
+        for (size_t j = 0; j < scores[i].size(); ++j) picture.Cells[i][j].Score = scores[i][j];
+}
+
+Scores GetScores(const TSharpPic& picture) {
+    Scores scores(picture.Cells.Rows(), std::vector<double>(picture.Cells.Columns()));
+    for (int i = 0; i < picture.Cells.Rows(); ++i)
+        for (int j = 0; j < picture.Cells.Columns(); ++j) scores[i][j] = picture.Cells[i][j].Score;
+    return scores;
+}
+
+Scores Noise(int rows, int columns, unsigned seed) {
+    Scores scores(rows, std::vector<double>(columns));
+    for (auto& row : scores)
+        for (double& v : row) {
+            seed = seed * 1103515245u + 12345u;
+            v = (seed >> 8) % 2900 / 100.0;
+        }
+    return scores;
+}
+
+// The window maximum over |a - i| <= p, |b - j| <= p, cut at the grid's edges.
+double WindowMax(const Scores& s, int i, int j, int p) {
+    double best = 0;
+    for (int a = std::max(0, i - p); a <= std::min<int>(s.size() - 1, i + p); ++a)
+        for (int b = std::max(0, j - p); b <= std::min<int>(s[0].size() - 1, j + p); ++b)
+            best = std::max(best, s[a][b]);
+    return best;
+}
+
+TEST(SmoothScores, NoPassesChangeNothing) {
+    for (int passes : {0, -1, -100}) {
+        TSharpPic picture;
+        const Scores before = Noise(9, 11, 3);
+        SetScores(picture, before);
+        picture.SmoothScores(passes);
+        EXPECT_EQ(GetScores(picture), before) << passes;
+    }
+}
+
+TEST(SmoothScores, LoneHighScoreLightsTheSevenBySevenBlock) {
+    TSharpPic picture;
+    Scores scores(15, std::vector<double>(17, 0.0));
+    scores[7][8] = 30;
+    SetScores(picture, scores);
+    picture.SmoothScores(3);
+    for (int i = 1; i < 14; ++i)
+        for (int j = 1; j < 16; ++j) {
+            const bool inside = std::abs(i - 7) <= 3 && std::abs(j - 8) <= 3;
+            EXPECT_EQ(picture.Cells[i][j].Score, inside ? 30.0 : 0.0) << i << ", " << j;
+        }
+}
+
+TEST(SmoothScores, InnerCellsTakeTheirWindowMaximum) {
+    for (int passes : {1, 2, 3, 5}) {
+        TSharpPic picture;
+        const Scores before = Noise(13, 18, 40u + passes);
+        SetScores(picture, before);
+        picture.SmoothScores(passes);
+        for (int i = 1; i < 12; ++i)
+            for (int j = 1; j < 17; ++j) {
+                EXPECT_EQ(picture.Cells[i][j].Score, WindowMax(before, i, j, passes))
+                    << "passes " << passes << " cell " << i << ", " << j;
+                EXPECT_GE(picture.Cells[i][j].Score, before[i][j]);
+            }
+    }
+}
+
+TEST(SmoothScores, EdgeCellsKeepTheirScoresAndPassTheirMaximumInward) {
+    TSharpPic picture;
+    Scores scores(10, std::vector<double>(10, 1.0));
+    scores[0][5] = 20;  // top edge
+    SetScores(picture, scores);
+    picture.SmoothScores(3);
+    const Scores after = GetScores(picture);
+    for (int j = 0; j < 10; ++j) {
+        EXPECT_EQ(after[0][j], scores[0][j]);
+        EXPECT_EQ(after[9][j], 1.0);
+    }
+    for (int i = 1; i < 9; ++i)
+        for (int j = 1; j < 9; ++j) {
+            const bool reached = i <= 3 && std::abs(j - 5) <= 3;
+            EXPECT_EQ(after[i][j], reached ? 20.0 : 1.0) << i << ", " << j;
+        }
+}
+
+TEST(SmoothScores, GridsWithoutInnerCellsStayAsTheyAre) {
+    const int shapes[][2] = {{2, 100}, {100, 2}, {1, 1}, {2, 2}, {1, 50}};
+    for (const auto& shape : shapes) {
+        TSharpPic picture;
+        const Scores before = Noise(shape[0], shape[1], 8);
+        SetScores(picture, before);
+        picture.SmoothScores(3);
+        EXPECT_EQ(GetScores(picture), before) << shape[0] << " x " << shape[1];
+    }
+    TSharpPic empty;
+    empty.SmoothScores(3);
+    EXPECT_TRUE(empty.Cells.Empty());
+}
+
+}  // namespace
+}  // namespace orlenta
