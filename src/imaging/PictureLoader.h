@@ -3,6 +3,7 @@
 // first, then by extension) and the fitting of a picture into a box with the
 // cubic kernel resampler. Also the path shortening of the thumbnail captions.
 #include <QFontMetrics>
+#include <QImage>
 #include <QString>
 #include <string>
 
@@ -15,12 +16,42 @@ class Bitmap32;
 // file and a failed load are logged at level 5.
 void LoadPicture32(const std::string& fileName, Bitmap32& dest);
 
+// The same, and says why nothing was loaded: Failure becomes empty when the
+// picture was loaded, else a clause in plain words that follows the file
+// name in a message ("<name>: " + Failure), for instance "the file does not
+// exist", "the file is empty", "this is not a picture this program can
+// read" or "the picture is larger than 200 megapixels (65000 x 65000
+// pixels)". Dest may hold a part of a damaged picture even with a failure.
+// Only lack of memory while copying the decoded picture raises an Error.
+void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure);
+
+// What one load produced: the decoded picture (null when nothing was
+// decoded) and the reason of a failure (empty when there was none).
+struct PictureHolder {
+    QImage Picture;
+    std::string Failure;
+};
+
+// The decoding step of LoadPicture32: removes double quotes from FileName,
+// logs a missing file as "<name>: File is not found" and every failure to
+// decode as "<name>: Loading error" (level 5); an empty name logs nothing.
+// Never raises: every failure ends in Holder.Failure.
+void LoadPicture(const std::string& fileName, PictureHolder& holder);
+
 // Scales Source down into the box of Target's current size (0 counts as 64),
 // keeping the aspect ratio and never enlarging. FloatError for an empty Source.
 void FitPicture(Bitmap32& source, Bitmap32& target);
+// Resizes Target to Source's size times Scale (rounded to the nearest,
+// ties to even; RangeError beyond 32 bits) and draws Source into it with the
+// cubic resampler, or copies it when the sizes are equal. A size that
+// rounds to 0 leaves Target empty.
 void StretchPicture(Bitmap32& source, Bitmap32& target, double scale);
 
 int MeasureTextWidth(const QString& text, const QFontMetrics& metrics);
+// Text when it fits MaxWidth pixels; else its head up to the first path
+// separator ('\\' or '/', at least 1 and at most 40 characters), "..." and
+// the longest end of Text that fits (possibly none: then the result is wider
+// than MaxWidth).
 QString EllipsizePath(const QString& text, int maxWidth, const QFontMetrics& metrics);
 
 }  // namespace orlenta

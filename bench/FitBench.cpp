@@ -1,0 +1,50 @@
+// Fitting a 24-megapixel photo into the 1200 x 900 work box, the first and
+// largest resampling of every analysed picture.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "imaging/Bitmap32.h"
+#include "imaging/PictureLoader.h"
+
+namespace orlenta {
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+// Smooth gradients with grain and blocks of edges, so that no channel is
+// constant; the resampler's work does not depend on the values anyway.
+const Bitmap32& Photo() {
+    static const Bitmap32 photo = [] {
+        Bitmap32 bitmap(kWidth, kHeight);
+        uint32_t noise = 1;
+        for (int y = 0; y < kHeight; ++y) {
+            uint32_t* row = bitmap.ScanLine(y);
+            for (int x = 0; x < kWidth; ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                const uint32_t grain = noise >> 28;
+                const uint32_t base = (x / 150 + y / 150) % 3 == 0 ? 60 : 150;
+                const uint32_t r = base + 60u * x / kWidth + grain;
+                const uint32_t g = base + 50u * y / kHeight + grain;
+                const uint32_t b = base + 40u * (x + y) / (kWidth + kHeight) + grain;
+                row[x] = 0xFF000000u | r << 16 | g << 8 | b;
+            }
+        }
+        return bitmap;
+    }();
+    return photo;
+}
+
+void BM_FitPicture24MpInto1200x900(benchmark::State& state) {
+    Bitmap32 source = Photo();
+    for (auto _ : state) {
+        Bitmap32 target(1200, 900);
+        FitPicture(source, target);
+        benchmark::DoNotOptimize(target.Bits());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
+}
+BENCHMARK(BM_FitPicture24MpInto1200x900)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orlenta

@@ -1,0 +1,68 @@
+// Fitting a picture into a box: the scale, the new size and the drawing.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "imaging/Bitmap32.h"
+#include "imaging/CubicResampler.h"
+#include "imaging/PictureLoader.h"
+#include "util/Errors.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr int kDefaultBoxSide = 64;  // a target without a size gives this box
+
+// Side * Scale in extended precision, rounded to the nearest integer with
+// ties to even (the default rounding mode).
+int32_t ScaledSide(int32_t side, double scale) {
+    const long double size = std::nearbyintl(static_cast<long double>(side) * scale);
+    if (!(size >= std::numeric_limits<int32_t>::min() && size <= std::numeric_limits<int32_t>::max()))
+        throw RangeError("A picture side of " + std::to_string(side) + " pixels scaled by " +
+                         std::to_string(scale) + " does not fit 32 bits");
+    return static_cast<int32_t>(size);
+}
+
+void CopyPixels(const Bitmap32& source, Bitmap32& target) {
+    const size_t count = static_cast<size_t>(source.Width()) * static_cast<size_t>(source.Height());
+    std::copy(source.Bits(), source.Bits() + count, target.Bits());
+}
+
+}  // namespace
+
+void FitPicture(Bitmap32& source, Bitmap32& target) {
+    if (target.Width() == 0) target.SetWidth(kDefaultBoxSide);
+    if (target.Height() == 0) target.SetHeight(kDefaultBoxSide);
+    if (source.Empty())
+        throw FloatError("Cannot fit an empty picture (" + std::to_string(source.Width()) + " x " +
+                         std::to_string(source.Height()) + " pixels) into a box");
+    const double sx = static_cast<long double>(target.Width()) / source.Width();
+    const double sy = static_cast<long double>(target.Height()) / source.Height();
+    double scale = sx < sy ? sx : sy;
+    if (scale > 1.0) scale = 1.0;
+    StretchPicture(source, target, scale);
+}
+
+void StretchPicture(Bitmap32& source, Bitmap32& target, double scale) {
+    target.Resampler = ResamplerKind::KernelCubicDynamic;
+    source.Resampler = ResamplerKind::KernelCubicDynamic;
+    if (&source == &target) {
+        // Resizing the target would discard the source: draw from a copy.
+        Bitmap32 copy = source;
+        StretchPicture(copy, target, scale);
+        return;
+    }
+    const int32_t height = ScaledSide(source.Height(), scale);
+    const int32_t width = ScaledSide(source.Width(), scale);
+    target.SetSize(width, height);
+    if (target.Empty()) return;
+    if (width == source.Width() && height == source.Height())
+        CopyPixels(source, target);
+    else
+        ResampleCubic(source, target);
+}
+
+}  // namespace orlenta

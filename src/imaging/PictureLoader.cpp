@@ -1,0 +1,225 @@
+// The generic picture loader: any format that Qt's image readers know,
+// recognised by content first and by extension second, delivered as a
+// 32-bit bitmap.
+#include "imaging/PictureLoader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <new>
+#include <system_error>
+
+#include "imaging/Bitmap32.h"
+#include "imaging/PictureLimits.h"
+#include "util/Errors.h"
+#include "util/func.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr int32_t kLogLevel = 5;
+
+// Readers that do not tell the size before decoding are stopped by Qt's
+// allocation limit instead. It is set to what the largest allowed picture
+// needs at 16 bits per channel (8 bytes a pixel, how Qt decodes 16-bit PNG
+// and TIFF), plus a margin, so that it never refuses an allowed picture and
+// the pixel check stays the one that speaks for pictures of known size.
+constexpr int64_t kDecodedBytesPerPixel = 8;
+constexpr int kAllocationLimitMb =
+    static_cast<int>(kMaxPicturePixels * kDecodedBytesPerPixel / (1024 * 1024) + 64);
+
+void LimitDecoderAllocation() {
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(kAllocationLimitMb); });
+}
+
+std::string WithoutQuotes(std::string name) {
+    name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+    return name;
+}
+
+std::string SystemMessage(int code) { return std::generic_category().message(code); }
+
+std::string SizeText(int64_t width, int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+// Empty when a picture of Width x Height may be decoded, else why not.
+std::string SizeFailure(int64_t width, int64_t height) {
+    if (PictureSizeAllowed(width, height)) return {};
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        return "the picture is wider or taller than " + std::to_string(kMaxPictureSide) + " pixels (" +
+               SizeText(width, height) + ")";
+    return "the picture is larger than " + std::to_string(kMaxPicturePixels / 1'000'000) +
+           " megapixels (" + SizeText(width, height) + ")";
+}
+
+const char* const kUnknownFormat = "this is not a picture this program can read";
+
+std::string ReaderFailure(const QImageReader& reader) {
+    switch (reader.error()) {
+        case QImageReader::UnsupportedFormatError:
+            return kUnknownFormat;
+        case QImageReader::DeviceError:
+            return "the file cannot be read";
+        default:
+            return "the picture is damaged or cut short";
+    }
+}
+
+// Decodes the first picture of Reader's file, refusing from the header a
+// picture above the limits. A reader that did not recognise the content
+// (one chosen by the extension only) gives no reason of its own.
+QImage ReadWith(QImageReader& reader, bool recognised, std::string& failure) {
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        failure = SizeFailure(size.width(), size.height());
+        if (!failure.empty()) return {};
+    }
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        failure = recognised ? ReaderFailure(reader) : kUnknownFormat;
+        return {};
+    }
+    failure = SizeFailure(picture.width(), picture.height());
+    return failure.empty() ? picture : QImage();
+}
+
+QImage ReadByContentThenExtension(QFile& file, const std::string& name, std::string& failure) {
+    QImageReader byContent(&file);
+    byContent.setDecideFormatFromContent(true);
+    if (byContent.canRead()) return ReadWith(byContent, true, failure);
+    const QByteArray extension = QFileInfo(QFile::decodeName(name.c_str())).suffix().toLower().toLatin1();
+    if (!extension.isEmpty() && QImageReader::supportedImageFormats().contains(extension)) {
+        file.seek(0);
+        QImageReader byExtension(&file, extension);
+        byExtension.setAutoDetectImageFormat(false);
+        return ReadWith(byExtension, false, failure);
+    }
+    failure = kUnknownFormat;
+    return {};
+}
+
+// Opens Name without following it into a pipe or a device (which could
+// block the reader forever) and decodes it.
+QImage Decode(const std::string& name, std::string& failure) {
+    const int handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0) {
+        failure = "the file cannot be opened (" + SystemMessage(errno) + ")";
+        return {};
+    }
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        failure = "the file cannot be opened";
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        failure = "this is not a regular file";
+        return {};
+    }
+    if (info.st_size == 0) {
+        failure = "the file is empty";
+        return {};
+    }
+    return ReadByContentThenExtension(file, name, failure);
+}
+
+// Empty when Name is a file, else why not ("File is not found" in the log).
+std::string MissingFileFailure(const std::string& name) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR) return "the file does not exist";
+        return "the file cannot be reached (" + SystemMessage(code) + ")";
+    }
+    if (S_ISDIR(info.st_mode)) return "this is a folder, not a picture file";
+    return {};
+}
+
+// Copies Count rows of Rows (32 bits a pixel) into Dest from row DestTop on.
+void CopyRows(const QImage& rows, int count, int destTop, uint32_t alphaBits, Bitmap32& dest) {
+    for (int r = 0; r < count; ++r) {
+        const auto* from = reinterpret_cast<const uint32_t*>(rows.constScanLine(r));
+        uint32_t* to = dest.ScanLine(destTop + r);
+        for (int x = 0; x < dest.Width(); ++x) to[x] = from[x] | alphaBits;
+    }
+}
+
+// Copies Picture into Dest, through its colour table when it has one. The
+// alpha channel is kept only when the picture has one. Other formats are
+// converted band by band, so that a large picture is never held three times.
+void CopyToBitmap(const QImage& picture, Bitmap32& dest) {
+    constexpr int kBandRows = 64;
+    const bool ownAlpha = picture.hasAlphaChannel();
+    const QImage::Format format = ownAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const uint32_t alphaBits = ownAlpha ? 0u : 0xFF000000u;
+    const int width = picture.width();
+    const int height = picture.height();
+    dest.SetSize(width, height);
+    if (picture.format() == format) {
+        CopyRows(picture, height, 0, alphaBits, dest);
+        return;
+    }
+    for (int top = 0; top < height; top += kBandRows) {
+        const int count = std::min(kBandRows, height - top);
+        const QImage band = picture.copy(0, top, width, count).convertToFormat(format);
+        if (band.isNull()) throw std::bad_alloc();
+        CopyRows(band, count, top, alphaBits, dest);
+    }
+}
+
+}  // namespace
+
+void LoadPicture(const std::string& fileName, PictureHolder& holder) {
+    const std::string name = WithoutQuotes(fileName);
+    if (name.empty()) {
+        holder.Failure = "no file name was given";
+        return;
+    }
+    holder.Failure = MissingFileFailure(name);
+    if (!holder.Failure.empty()) {
+        WriteLog(name + ": File is not found", kLogLevel);
+        return;
+    }
+    try {
+        LimitDecoderAllocation();
+        holder.Picture = Decode(name, holder.Failure);
+    } catch (const std::exception& error) {
+        holder.Failure = std::string("the picture could not be decoded (") + error.what() + ")";
+    } catch (...) {
+        holder.Failure = "the picture could not be decoded";
+    }
+    if (!holder.Failure.empty()) WriteLog(name + ": Loading error", kLogLevel);
+}
+
+void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure) {
+    dest.SetSize(0, 0);
+    PictureHolder holder;
+    LoadPicture(fileName, holder);
+    failure = holder.Failure;
+    if (holder.Picture.isNull()) return;
+    try {
+        CopyToBitmap(holder.Picture, dest);
+    } catch (const std::bad_alloc&) {
+        dest.SetSize(0, 0);
+        throw Error("Not enough memory to hold " + WithoutQuotes(fileName) + " (" +
+                    SizeText(holder.Picture.width(), holder.Picture.height()) + ")");
+    }
+}
+
+void LoadPicture32(const std::string& fileName, Bitmap32& dest) {
+    std::string failure;
+    LoadPicture32(fileName, dest, failure);
+}
+
+}  // namespace orlenta
