@@ -1,0 +1,54 @@
+// The reference blur at radius 1 (the analysis runs it three times per
+// picture) over a 24-megapixel picture, in pixels per second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "imaging/Dib.h"
+#include "imaging/GBlur2.h"
+
+namespace orlenta {
+namespace {
+
+// Broad shading, fine texture and sensor noise, so the blur sees the kind of
+// bytes a photo gives it.
+Dib PhotoLike(int width, int height) {
+    Dib dib(width, height, PixelFormat::Bits24);
+    std::mt19937 random(20240607);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = dib.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const double shade = 128 + 90 * std::sin(x * 0.003) * std::cos(y * 0.004);
+            const double texture = 25 * std::sin(x * 0.9 + y * 0.35);
+            for (int c = 0; c < 3; ++c) {
+                const double v = shade + texture * (c + 1) / 3 + noise(random);
+                row[3 * x + c] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+            }
+        }
+    }
+    return dib;
+}
+
+void BM_GBlurRadius1(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const Dib source = PhotoLike(width, height);
+    const size_t bytes = static_cast<size_t>(source.RowBytes()) * height;
+    Dib dib = source;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(dib.PixelMemory(), source.PixelMemory(), bytes);
+        state.ResumeTiming();
+        GBlur(dib, 1.0);
+        benchmark::DoNotOptimize(dib.PixelMemory());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
+}
+BENCHMARK(BM_GBlurRadius1)->Args({6000, 4000})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orlenta
