@@ -26,6 +26,8 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, MessageKind kind, const
                                         QMessageBox::StandardButtons buttons) {
     if (Handler()) return Handler()(kind, text, buttons);
     QMessageBox box(IconOf(kind), QApplication::applicationName(), text, buttons, parent);
+    // File names and server texts appear in these boxes: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

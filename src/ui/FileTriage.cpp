@@ -1,0 +1,129 @@
+#include "ui/FileTriage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orlenta::ui {
+
+namespace {
+
+TriageResult Failed(const QString& reason) { return TriageResult{false, QString(), reason}; }
+
+QString ReasonOf(int error) {
+    switch (error) {
+        case ENOENT: return QStringLiteral("файл не найден");
+        case EEXIST:
+        case ENOTEMPTY: return QStringLiteral("файл с таким именем уже есть");
+        case EACCES:
+        case EPERM: return QStringLiteral("нет прав на изменение папки");
+        case EROFS: return QStringLiteral("диск доступен только для чтения");
+        case ENAMETOOLONG: return QStringLiteral("новое имя слишком длинное");
+        case ENOSPC: return QStringLiteral("на диске нет места");
+        case EBUSY: return QStringLiteral("файл занят");
+        default: return qt_error_string(error);
+    }
+}
+
+// Both commands act on files only: an empty name, a folder or a missing
+// file is refused before anything is touched.
+QString SourceProblem(const QString& fileName) {
+    if (fileName.isEmpty()) return QStringLiteral("имя файла пустое");
+    if (fileName.endsWith(u'/')) return QStringLiteral("это имя папки, а не файла");
+    struct stat info {};
+    if (::lstat(QFile::encodeName(fileName).constData(), &info) != 0) return ReasonOf(errno);
+    if (S_ISDIR(info.st_mode)) return QStringLiteral("это папка, а не файл");
+    return QString();
+}
+
+// Qt 6.4 does not check that it found a trash folder: when the data folder
+// ($XDG_DATA_HOME, by default ~/.local/share) does not exist, it "trashes"
+// the file into files/ under the current folder. Making the home trash
+// first leaves Qt a real folder whichever trash it picks (it falls back to
+// the home trash when the disk's own one cannot be made).
+QString EnsureHomeTrash() {
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty()) return QStringLiteral("не найдена папка данных пользователя для корзины");
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QFileInfo(dataHome).isDir()) {
+        if (!QDir().mkpath(dataHome))
+            return QStringLiteral("не удаётся создать папку %1").arg(QDir::toNativeSeparators(dataHome));
+        QFile::setPermissions(dataHome, ownerOnly);
+    }
+    const QString trash = dataHome + QStringLiteral("/Trash");
+    if (!QFileInfo(trash).isDir() && !QDir(dataHome).mkdir(QStringLiteral("Trash"), ownerOnly))
+        return QStringLiteral("не удаётся создать корзину %1").arg(QDir::toNativeSeparators(trash));
+    return QString();
+}
+
+// rename() that never replaces an existing file. renameat2 does it in one
+// step; where the file system cannot (EINVAL), a hard link refuses an
+// existing name just as well; where there are no hard links either (FAT,
+// some network shares) only a check before the rename is left, and a file
+// created between the two would be replaced. Returns 0 or the errno.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+#endif
+    if (::link(from.constData(), to.constData()) == 0) {
+        if (::unlink(from.constData()) == 0) return 0;
+        const int error = errno;
+        ::unlink(to.constData());
+        return error;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    struct stat info {};
+    if (::lstat(to.constData(), &info) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+TriageResult MoveToTrash(const QString& fileName) {
+    if (QString problem = SourceProblem(fileName); !problem.isEmpty()) return Failed(problem);
+    if (QString problem = EnsureHomeTrash(); !problem.isEmpty()) return Failed(problem);
+    QFile file(fileName);
+    if (!file.moveToTrash()) {
+        const QString said = file.errorString();
+        return Failed(said.isEmpty() ? QStringLiteral("система не переместила файл") : said);
+    }
+    return TriageResult{true, file.fileName(), QString()};
+}
+
+TriageResult MoveToTrash(const std::string& fileNameBytes) {
+    return MoveToTrash(QFile::decodeName(QByteArray::fromStdString(fileNameBytes)));
+}
+
+QString BadName(const QString& fileName) {
+    const qsizetype nameStart = fileName.lastIndexOf(u'/') + 1;
+    return fileName.left(nameStart) + QStringLiteral("[bad] ") + fileName.mid(nameStart);
+}
+
+TriageResult RenameBad(const QString& fileName) {
+    if (QString problem = SourceProblem(fileName); !problem.isEmpty()) return Failed(problem);
+    const QString newName = BadName(fileName);
+    if (int error = RenameNoReplace(QFile::encodeName(fileName), QFile::encodeName(newName)))
+        return Failed(ReasonOf(error));
+    return TriageResult{true, newName, QString()};
+}
+
+QString TrashFailureText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Не удалось переместить в корзину файл\n%1\n\nПричина: %2.")
+        .arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString RenameFailureText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Не удалось переименовать файл\n%1\n\nПричина: %2.")
+        .arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+}  // namespace orlenta::ui

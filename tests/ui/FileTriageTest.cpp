@@ -1,0 +1,251 @@
+// The triage commands on real files in a private folder: the "[bad] " name,
+// renaming that never replaces a file, the trash (pointed into the test's
+// folder), and every refusal leaving the file where it was.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "common/TestFiles.h"
+#include "ui/FileTriage.h"
+
+namespace orlenta::ui {
+namespace {
+
+using test::TempFolder;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+bool Exists(const std::string& path) { return QFileInfo::exists(Q(path)) || QFileInfo(Q(path)).isSymLink(); }
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+    void Set(const char* name, const std::string& value) {
+        if (!saved_.count(name)) saved_[name] = qEnvironmentVariableIsSet(name)
+                                                    ? std::optional<QByteArray>(qgetenv(name))
+                                                    : std::nullopt;
+        qputenv(name, QByteArray::fromStdString(value));
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value) qputenv(name.c_str(), *value);
+            else qunsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<QByteArray>> saved_;
+};
+
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::string& folder) : saved_(QDir::currentPath()) {
+        QDir::setCurrent(Q(folder));
+    }
+    ~ScopedCurrentFolder() { QDir::setCurrent(saved_); }
+
+private:
+    QString saved_;
+};
+
+TEST(BadNameTest, PutsThePrefixBeforeTheFileNamePart) {
+    struct Case { const char* name; const char* expected; };
+    const Case cases[] = {
+        {"/home/ann/p/img.jpg", "/home/ann/p/[bad] img.jpg"},
+        {"img.jpg", "[bad] img.jpg"},
+        {"sub/img.jpg", "sub/[bad] img.jpg"},
+        {"./img.jpg", "./[bad] img.jpg"},
+        {"../a.b/img", "../a.b/[bad] img"},
+        {"/img.jpg", "/[bad] img.jpg"},
+        {"/p/[bad] img.jpg", "/p/[bad] [bad] img.jpg"},
+        {"/фото/снимок 1.JPG", "/фото/[bad] снимок 1.JPG"},
+        {"a b/c d.jpg", "a b/[bad] c d.jpg"},
+        {"C:\\p\\img.jpg", "[bad] C:\\p\\img.jpg"},  // a backslash is a character of the name here
+    };
+    for (const Case& c : cases) EXPECT_EQ(BadName(QString::fromUtf8(c.name)), QString::fromUtf8(c.expected));
+}
+
+TEST(RenameBadTest, RenamesInPlaceKeepingTheContents) {
+    TempFolder folder;
+    for (const std::string name : {"img.jpg", "Снимок №1.JPG", "two  blanks.JPG", "line\nbreak.JPG"}) {
+        folder.Write(name, "picture " + name);
+        const TriageResult result = RenameBad(Q(folder.File(name)));
+        ASSERT_TRUE(result.ok) << name << ": " << result.reason.toStdString();
+        EXPECT_EQ(result.newName, Q(folder.File("[bad] " + name)));
+        EXPECT_TRUE(result.reason.isEmpty());
+        EXPECT_FALSE(Exists(folder.File(name)));
+        EXPECT_EQ(folder.Read("[bad] " + name), "picture " + name);
+    }
+}
+
+TEST(RenameBadTest, ARelativeNameStaysRelativeAndCanBeRenamedAgain) {
+    TempFolder folder;
+    QDir().mkpath(Q(folder.File("sub")));
+    folder.Write("sub/x.JPG", "x");
+    ScopedCurrentFolder inside(folder.Path());
+
+    TriageResult first = RenameBad(QStringLiteral("sub/x.JPG"));
+    ASSERT_TRUE(first.ok) << first.reason.toStdString();
+    EXPECT_EQ(first.newName, QStringLiteral("sub/[bad] x.JPG"));
+    TriageResult second = RenameBad(first.newName);
+    ASSERT_TRUE(second.ok) << second.reason.toStdString();
+    EXPECT_EQ(second.newName, QStringLiteral("sub/[bad] [bad] x.JPG"));
+    EXPECT_EQ(folder.Read("sub/[bad] [bad] x.JPG"), "x");
+}
+
+TEST(RenameBadTest, NeverReplacesAFileOfTheNewName) {
+    TempFolder folder;
+    folder.Write("x.jpg", "the picture");
+    folder.Write("[bad] x.jpg", "an older one");
+    const TriageResult result = RenameBad(Q(folder.File("x.jpg")));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.newName.isEmpty());
+    EXPECT_TRUE(result.reason.contains(QStringLiteral("уже есть"))) << result.reason.toStdString();
+    EXPECT_EQ(folder.Read("x.jpg"), "the picture");
+    EXPECT_EQ(folder.Read("[bad] x.jpg"), "an older one");
+
+    // A folder of that name is no better.
+    folder.Write("y.jpg", "y");
+    QDir().mkpath(Q(folder.File("[bad] y.jpg")));
+    EXPECT_FALSE(RenameBad(Q(folder.File("y.jpg"))).ok);
+    EXPECT_EQ(folder.Read("y.jpg"), "y");
+}
+
+TEST(RenameBadTest, RefusesWhatIsNotARenamableFile) {
+    TempFolder folder;
+    QDir().mkpath(Q(folder.File("dir.JPG")));
+    folder.Write(std::string(250, 'n') + ".JPG", "long");  // 254 bytes; the new name would be 260
+    struct Case { std::string name; const char* reasonHas; };
+    const Case cases[] = {
+        {"", "пустое"},
+        {folder.File("missing.JPG"), "не найден"},
+        {folder.File("dir.JPG"), "папка"},
+        {folder.File("dir.JPG") + "/", "папк"},
+        {folder.File(std::string(250, 'n') + ".JPG"), "длинное"},
+    };
+    for (const Case& c : cases) {
+        const TriageResult result = RenameBad(Q(c.name));
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_TRUE(result.reason.contains(QString::fromUtf8(c.reasonHas))) << result.reason.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(Q(folder.File("dir.JPG"))).isDir());
+    EXPECT_EQ(folder.Read(std::string(250, 'n') + ".JPG"), "long");
+}
+
+TEST(RenameBadTest, ASymbolicLinkIsRenamedNotItsTarget) {
+    TempFolder folder;
+    folder.Write("real.jpg", "r");
+    ASSERT_EQ(::symlink(folder.File("real.jpg").c_str(), folder.File("link.jpg").c_str()), 0);
+    ASSERT_TRUE(RenameBad(Q(folder.File("link.jpg"))).ok);
+    EXPECT_TRUE(QFileInfo(Q(folder.File("[bad] link.jpg"))).isSymLink());
+    EXPECT_EQ(folder.Read("real.jpg"), "r");
+}
+
+TEST(RenameBadTest, AReadOnlyFolderGivesAReason) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    TempFolder folder;
+    QDir().mkpath(Q(folder.File("ro")));
+    folder.Write("ro/x.jpg", "x");
+    QFile::setPermissions(Q(folder.File("ro")), QFile::ReadOwner | QFile::ExeOwner);
+    const TriageResult result = RenameBad(Q(folder.File("ro/x.jpg")));
+    QFile::setPermissions(Q(folder.File("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.reason.contains(QStringLiteral("прав"))) << result.reason.toStdString();
+    EXPECT_EQ(folder.Read("ro/x.jpg"), "x");
+}
+
+// The trash of these tests is <folder>/home/.local/share/Trash: HOME and
+// XDG_DATA_HOME are pointed there (Qt reads both at every call), and the
+// files lie on the same disk, so the home trash is the one used.
+class MoveToTrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(Q(folder_.File("home")));
+        QDir().mkpath(Q(folder_.File("pictures")));
+        env_.Set("HOME", folder_.File("home"));
+        env_.Set("XDG_DATA_HOME", DataHome());
+    }
+    std::string DataHome() const { return folder_.File("home/.local/share"); }
+    std::string Trash() const { return DataHome() + "/Trash"; }
+
+    TempFolder folder_;
+    ScopedEnv env_;
+};
+
+TEST_F(MoveToTrashTest, MovesTheFileIntoTheTrashWithItsOrigin) {
+    folder_.Write("pictures/Снимок 1.JPG", "one");
+    const std::string original = folder_.File("pictures/Снимок 1.JPG");
+    const TriageResult result = MoveToTrash(Q(original));
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(result.newName, Q(Trash() + "/files/Снимок 1.JPG"));
+    EXPECT_FALSE(Exists(original));
+    EXPECT_EQ(test::ReadWholeFile(Trash() + "/files/Снимок 1.JPG"), "one");
+    const std::string info = test::ReadWholeFile(Trash() + "/info/Снимок 1.JPG.trashinfo");
+    // Where it came from, for the file manager's "restore" (Qt 6.4 writes
+    // the path as it is; later versions percent-encode it).
+    EXPECT_NE(info.find("Path=" + folder_.File("pictures/")), std::string::npos) << info;
+    // The data folder did not exist: it was made for its owner only.
+    EXPECT_EQ(QFileInfo(Q(DataHome())).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+TEST_F(MoveToTrashTest, TwoFilesOfOneNameAreBothKept) {
+    QDir().mkpath(Q(folder_.File("pictures/b")));
+    folder_.Write("pictures/x.JPG", "a");
+    folder_.Write("pictures/b/x.JPG", "b");
+    const TriageResult first = MoveToTrash(Q(folder_.File("pictures/x.JPG")));
+    const TriageResult second = MoveToTrash(folder_.File("pictures/b/x.JPG"));  // as bytes
+    ASSERT_TRUE(first.ok && second.ok) << second.reason.toStdString();
+    EXPECT_NE(first.newName, second.newName);
+    EXPECT_EQ(test::ReadWholeFile(first.newName.toStdString()), "a");
+    EXPECT_EQ(test::ReadWholeFile(second.newName.toStdString()), "b");
+}
+
+TEST_F(MoveToTrashTest, ARelativeNameIsTakenFromTheCurrentFolder) {
+    folder_.Write("pictures/r.JPG", "r");
+    ScopedCurrentFolder inside(folder_.File("pictures"));
+    const TriageResult result = MoveToTrash(QStringLiteral("r.JPG"));
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(result.newName, Q(Trash() + "/files/r.JPG"));
+}
+
+TEST_F(MoveToTrashTest, RefusesAMissingFileAFolderAndAnEmptyName) {
+    QDir().mkpath(Q(folder_.File("pictures/dir.JPG")));
+    folder_.Write("pictures/dir.JPG/inside.JPG", "i");
+    struct Case { std::string name; const char* reasonHas; };
+    const Case cases[] = {
+        {folder_.File("pictures/missing.JPG"), "не найден"},
+        {folder_.File("pictures/dir.JPG"), "папка"},
+        {"", "пустое"},
+    };
+    for (const Case& c : cases) {
+        const TriageResult result = MoveToTrash(Q(c.name));
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_TRUE(result.reason.contains(QString::fromUtf8(c.reasonHas))) << result.reason.toStdString();
+        const QString text = TrashFailureText(Q(c.name), result.reason);
+        EXPECT_TRUE(text.contains(Q(c.name)) && text.contains(result.reason)) << text.toStdString();
+    }
+    EXPECT_EQ(folder_.Read("pictures/dir.JPG/inside.JPG"), "i");
+}
+
+// Qt alone would "trash" into files/ under the current folder when the data
+// folder is missing and cannot be made; the file must stay where it is.
+TEST_F(MoveToTrashTest, WithoutAPossibleTrashTheFileStaysInPlace) {
+    folder_.Write("not-a-folder", "");
+    env_.Set("XDG_DATA_HOME", folder_.File("not-a-folder/share"));
+    folder_.Write("pictures/x.JPG", "x");
+    ScopedCurrentFolder inside(folder_.File("pictures"));
+    const TriageResult result = MoveToTrash(QStringLiteral("x.JPG"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(folder_.Read("pictures/x.JPG"), "x");
+    EXPECT_FALSE(Exists(folder_.File("pictures/files")));
+    EXPECT_FALSE(Exists(folder_.File("pictures/info")));
+}
+
+}  // namespace
+}  // namespace orlenta::ui
