@@ -113,10 +113,18 @@ public:
     int32_t WorkWidth = 0;
     int32_t WorkHeight = 0;
     QString FileName;
+    // The file system's bytes of the name when FileName cannot hold them
+    // exactly (a name that is not valid in the system's encoding, typed on a
+    // command line); empty: Start uses QFile::encodeName(FileName).
+    std::string SystemFileName;
     StateText State;
     int32_t GridStep = 3;
     double MeanScore = 0.0;
     int32_t SmoothPasses = 3;
+    // The size of the picture as loaded, kept by Start after SourceBitmap
+    // is gone; 0 until it has loaded one.
+    int32_t SourceWidth = 0;
+    int32_t SourceHeight = 0;
 
     // Held by Start for its whole run and by the window's actions on this
     // picture (its placeholder slot, Delete, Rename), so that they never
@@ -127,6 +135,11 @@ public:
 // Loads the picture file Path into Dest: the JPEG reader first, the generic
 // loader when it refuses. Dest is left empty (0 x 0) when nothing loads.
 void ReadPictureFile(const std::string& path, Bitmap32& dest);
+// The same, and says why no picture came out: Failure becomes empty when
+// the picture loaded, else a clause in plain words for "<name>: " + Failure
+// (from the generic loader, which tried last). Dest may then hold a part of
+// a damaged picture.
+void ReadPictureFile(const std::string& path, Bitmap32& dest, std::string& failure);
 // Writes Source as a 24-bit JPEG of Quality (alpha dropped).
 // The temporary files of Start are created with CreateMode::Exclusive.
 void WriteJpegFile(const std::string& path, const Bitmap32& source, int quality,

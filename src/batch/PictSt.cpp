@@ -1,0 +1,144 @@
+// The picture record's life: construction, the analysis pipeline of Start,
+// Compact and destruction.
+#include "batch/PictSt.h"
+
+#include <QFile>
+#include <unistd.h>
+
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "batch/PictureErrors.h"
+#include "batch/TempFolder.h"
+#include "imaging/PictureLoader.h"
+#include "imaging/UQPixels.h"  // the owned pixel accessor must be complete here
+#include "util/Errors.h"
+#include "util/func.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr int kTempJpegQuality = 55;
+constexpr int kCompactSide = 64;
+
+template <class F>
+class ScopeExit {
+public:
+    explicit ScopeExit(F f) : f_(std::move(f)) {}
+    ~ScopeExit() { f_(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F f_;
+};
+
+std::string DisplayName(const TSharpPic& pic) {
+    if (pic.FileName.isEmpty()) return "(no file name)";
+    return pic.FileName.toStdString();
+}
+
+std::string SystemPath(const TSharpPic& pic) {
+    if (!pic.SystemFileName.empty()) return pic.SystemFileName;
+    return QFile::encodeName(pic.FileName).toStdString();
+}
+
+void SizeBoxes(TSharpPic& pic) {
+    pic.ThumbBitmap->SetSize(pic.ThumbWidth, pic.ThumbHeight);
+    pic.WorkBitmap->SetSize(pic.WorkWidth, pic.WorkHeight);
+    pic.MapBitmap->SetSize(pic.WorkWidth, pic.WorkHeight);
+}
+
+// Fitting an empty picture would only fail with a division by zero, which
+// tells the photographer nothing; say what is wrong with the file instead.
+// A picture that loaded only in part is refused too: its score would rate
+// the grey filler, not the photograph.
+void LoadSource(TSharpPic& pic) {
+    std::string failure;
+    ReadPictureFile(SystemPath(pic), *pic.SourceBitmap, failure);
+    if (failure.empty() && pic.SourceBitmap->Empty()) failure = "this is not a picture this program can read";
+    if (!failure.empty()) throw Error(failure);
+    pic.SourceWidth = pic.SourceBitmap->Width();
+    pic.SourceHeight = pic.SourceBitmap->Height();
+}
+
+// One temporary JPEG, named only when it is about to be written: the name is
+// free when drawn, and the lock keeps another thread's picture from drawing
+// the same name before this file exists.
+void WriteTemporaryJpeg(const Bitmap32& bitmap, std::string& fileName) {
+    static std::mutex namingLock;
+    std::lock_guard lock(namingLock);
+    fileName = UniqueFileName(TempFolderPath() + "/Sharp.tmp");
+    WriteJpegFile(fileName, bitmap, kTempJpegQuality, CreateMode::Exclusive);
+}
+
+void DeleteQuietly(const std::string& fileName) {
+    if (!fileName.empty()) ::unlink(fileName.c_str());
+}
+
+// The stages after the state has become "Working". Giving up means
+// returning early; SourceBitmap goes on every way out.
+void RunStages(TSharpPic& pic) {
+    SizeBoxes(pic);
+    pic.SourceBitmap = std::make_unique<Bitmap32>();
+    ScopeExit freeSource([&pic] { pic.SourceBitmap.reset(); });
+    if (StopRequested) return;
+    LoadSource(pic);
+    if (StopRequested) return;
+    FitPicture(*pic.SourceBitmap, *pic.WorkBitmap);
+    if (StopRequested) return;
+    // The thumbnail comes from the fitted work picture, the scores from the
+    // full-size source.
+    FitPicture(*pic.WorkBitmap, *pic.ThumbBitmap);
+    pic.ComputeScores();
+    if (StopRequested) return;
+    pic.SmoothScores(pic.SmoothPasses);
+    if (StopRequested) return;
+    pic.DrawMap();
+    if (StopRequested) return;
+    pic.DrawBadge(pic.MeanScore);
+    if (StopRequested) return;
+    WriteTemporaryJpeg(*pic.WorkBitmap, pic.WorkFile);
+    WriteTemporaryJpeg(*pic.MapBitmap, pic.MapFile);
+    pic.SourceBitmap.reset();
+    pic.State.Set(kStateFinish);
+}
+
+}  // namespace
+
+TSharpPic::TSharpPic()
+    : WorkBitmap(std::make_unique<Bitmap32>(20, 20)),
+      MapBitmap(std::make_unique<Bitmap32>(20, 20)),
+      ThumbBitmap(std::make_unique<Bitmap32>(96, 96)) {}
+
+TSharpPic::~TSharpPic() {
+    DeleteQuietly(WorkFile);
+    DeleteQuietly(MapFile);
+}
+
+void TSharpPic::Start() {
+    std::lock_guard hold(Lock);
+    if (StopRequested) return;
+    State.Set(kStateWorking);
+    // A failure keeps its class but names the picture: the worker reports
+    // it far from here, among many pictures.
+    try {
+        RunStages(*this);
+    } catch (const Error& e) {
+        RethrowNamed(e, DisplayName(*this));
+    } catch (const std::bad_alloc&) {
+        throw Error(DisplayName(*this) + ": there is not enough memory to analyse this picture");
+    }
+}
+
+void TSharpPic::Compact() {
+    Cells.Clear();
+    // The temporary files hold these pictures from now on.
+    MapBitmap->SetSize(kCompactSide, kCompactSide);
+    WorkBitmap->SetSize(kCompactSide, kCompactSide);
+    SourceBitmap.reset();
+}
+
+}  // namespace orlenta

@@ -1,0 +1,33 @@
+// The two file functions of the picture record: reading a picture of any
+// format into a 32-bit bitmap, and writing a 32-bit bitmap as a JPEG.
+#include "batch/PictSt.h"
+#include "imaging/PictureLoader.h"
+
+namespace orlenta {
+
+void ReadPictureFile(const std::string& path, Bitmap32& dest, std::string& failure) {
+    // The JPEG reader goes straight into the rows of a DIB; everything it
+    // refuses (other formats, odd JPEGs) gets a second chance in the generic
+    // loader.
+    Dib jpeg;
+    if (ReadJpegBitmap(&jpeg, path, true, 0)) {
+        jpeg.CopyTo(dest);  // alpha 255: a JPEG has no transparency
+        failure.clear();
+        return;
+    }
+    LoadPicture32(path, dest, failure);
+}
+
+void ReadPictureFile(const std::string& path, Bitmap32& dest) {
+    std::string ignored;
+    ReadPictureFile(path, dest, ignored);
+}
+
+void WriteJpegFile(const std::string& path, const Bitmap32& source, int quality, CreateMode mode) {
+    Dib rgb;
+    rgb.AssignFrom(source);
+    rgb.SetPixelFormat(PixelFormat::Bits24);  // JPEG has no alpha channel
+    WriteJpegBitmap(rgb, path, quality, mode);
+}
+
+}  // namespace orlenta

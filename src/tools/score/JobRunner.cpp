@@ -1,0 +1,34 @@
+#include "tools/score/JobRunner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace orlenta::score {
+
+void RunParallel(size_t count, int threads, const std::function<void(size_t)>& work) {
+    std::atomic<size_t> next{0};
+    auto loop = [&] {
+        for (size_t i = next++; i < count; i = next++) work(i);
+    };
+    const size_t helpers = std::min<size_t>(count, std::max(threads, 1)) - (count > 0 ? 1 : 0);
+    std::vector<std::jthread> pool;
+    pool.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) pool.emplace_back(loop);
+    loop();  // the calling thread is one of the workers
+}
+
+Turnstile::Pass::Pass(Turnstile& turnstile, size_t index) : turnstile_(turnstile) {
+    std::unique_lock lock(turnstile_.mutex_);
+    turnstile_.turnChanged_.wait(lock, [&] { return turnstile_.turn_ == index; });
+}
+
+Turnstile::Pass::~Pass() {
+    {
+        std::lock_guard lock(turnstile_.mutex_);
+        ++turnstile_.turn_;
+    }
+    turnstile_.turnChanged_.notify_all();
+}
+
+}  // namespace orlenta::score

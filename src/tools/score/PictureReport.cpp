@@ -1,0 +1,105 @@
+#include "tools/score/PictureReport.h"
+
+#include <QFile>
+
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "analysis/ExportStat.h"
+#include "analysis/ResultColours.h"
+#include "batch/PictSt.h"
+#include "tools/score/JobRunner.h"
+#include "tools/score/PngExport.h"
+#include "util/Errors.h"
+
+namespace orlenta::score {
+
+namespace {
+
+constexpr int kThumbSide = 96;
+constexpr int kWorkWidth = 1200;
+constexpr int kWorkHeight = 900;
+
+void Prepare(TSharpPic& pic, const std::string& path) {
+    pic.ThumbWidth = kThumbSide;
+    pic.ThumbHeight = kThumbSide;
+    pic.WorkWidth = kWorkWidth;
+    pic.WorkHeight = kWorkHeight;
+    pic.FileName = QFile::decodeName(QByteArray::fromStdString(path));
+    // A name that is not valid UTF-8 would not survive the trip through
+    // FileName; the bytes as typed always open the file.
+    pic.SystemFileName = path;
+    pic.State.Set(kStateWait);
+}
+
+// The map paints the inner cells only; the edge cells are not counted.
+MapCellCounts CountMapCells(const CellGrid& cells) {
+    MapCellCounts counts;
+    for (int row = 1; row < cells.Rows() - 1; ++row) {
+        for (int column = 1; column < cells.Columns() - 1; ++column) {
+            const uint32_t colour = MapColour(cells[row][column].Score);
+            if (colour == kMapGreen)
+                ++counts.green;
+            else if (colour == kMapYellow)
+                ++counts.yellow;
+            else
+                ++counts.red;
+        }
+    }
+    return counts;
+}
+
+void FillReport(PictureReport& report, const TSharpPic& pic) {
+    report.width = pic.SourceWidth;
+    report.height = pic.SourceHeight;
+    report.columns = static_cast<int>(pic.ColumnCentres.size());
+    report.rows = static_cast<int>(pic.RowCentres.size());
+    report.mean = pic.MeanScore;
+    report.cells = CountMapCells(pic.Cells);
+}
+
+// Runs Step; a failure becomes the report's error (the first one counts).
+// Start names the picture in its own errors; the other steps do not.
+template <class Step>
+bool Guarded(PictureReport& report, bool namesPicture, Step step) {
+    try {
+        step();
+        return true;
+    } catch (const std::bad_alloc&) {
+        if (report.Ok()) report.error = report.path + ": there is not enough memory to analyse this picture";
+    } catch (const std::exception& e) {
+        if (report.Ok()) report.error = namesPicture ? e.what() : report.path + ": " + e.what();
+    }
+    return false;
+}
+
+void Analyse(TSharpPic& pic, PictureReport& report) {
+    Prepare(pic, report.path);
+    pic.Start();
+    // Start gives up quietly when the run is being stopped.
+    if (pic.State != kStateFinish) throw Error(report.path + ": the analysis was stopped");
+}
+
+}  // namespace
+
+PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings,
+                           Turnstile& statTurns) {
+    PictureReport report;
+    report.path = path;
+    auto pic = std::make_unique<TSharpPic>();  // its temporary files go with it
+    const bool analysed = Guarded(report, true, [&] { Analyse(*pic, report); });
+    if (settings.statFile) {
+        Turnstile::Pass turn(statTurns, index);  // failed pictures pass too, or the rest would wait
+        if (analysed) Guarded(report, false, [&] { ExportStat(*pic, *settings.statFile); });
+    }
+    if (report.Ok()) {
+        FillReport(report, *pic);
+        if (!settings.mapDir.empty())
+            Guarded(report, false, [&] { WritePicturePngs(*pic, settings.mapDir, index, path); });
+    }
+    pic->Compact();
+    return report;
+}
+
+}  // namespace orlenta::score

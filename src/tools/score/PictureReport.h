@@ -1,0 +1,43 @@
+#pragma once
+// What orlenta-score reports about one picture, and how it gets it.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orlenta::score {
+
+class Turnstile;
+
+// Inner cells of the grid by the colour the map gives their smoothed score.
+struct MapCellCounts {
+    int64_t green = 0;
+    int64_t yellow = 0;
+    int64_t red = 0;
+};
+
+struct PictureReport {
+    std::string path;   // the argument as typed
+    std::string error;  // empty when the picture was analysed
+    int width = 0;      // the picture as loaded
+    int height = 0;
+    int columns = 0;  // the sampling grid
+    int rows = 0;
+    double mean = 0.0;
+    MapCellCounts cells;
+
+    bool Ok() const { return error.empty(); }
+};
+
+struct JobSettings {
+    std::string mapDir;                   // empty: no PNG files
+    std::optional<std::string> statFile;  // the training table
+};
+
+// Analyses the picture at Path (argument number Index, from 0), exports its
+// training rows when asked (in the order of the indices, through
+// StatTurns), writes its PNG files when asked, and releases it with its
+// temporary files. A failure of the picture is the report's error.
+PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings,
+                           Turnstile& statTurns);
+
+}  // namespace orlenta::score

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of orlenta-score.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orlenta::score {
+
+struct ScoreOptions {
+    bool json = false;
+    std::string mapDir;                   // empty: no pictures written
+    std::optional<std::string> statFile;  // the training table, when asked for
+    int jobs = 1;
+    std::vector<std::string> files;  // as typed: the file system's bytes
+};
+
+enum class Action { Score, Help, Version, UsageError };
+
+struct ParsedArguments {
+    Action action = Action::Score;
+    ScoreOptions options;
+    std::string error;  // for UsageError
+};
+
+// Options and names may be mixed; "--" ends the options. --jobs defaults to
+// the number of processors.
+ParsedArguments ParseArguments(int argc, const char* const* argv);
+
+std::string UsageText();  // the short usage, ending in a newline
+std::string HelpText();   // the usage and what each option does
+
+inline constexpr const char* kToolName = "orlenta-score";
+inline constexpr const char* kToolVersion = "orlenta-score 0.2";
+
+}  // namespace orlenta::score

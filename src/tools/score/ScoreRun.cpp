@@ -1,0 +1,41 @@
+#include "tools/score/ScoreRun.h"
+
+#include <atomic>
+
+#include "tools/score/Console.h"
+#include "tools/score/JobRunner.h"
+#include "tools/score/PictureReport.h"
+#include "tools/score/ReportFormat.h"
+#include "tools/score/StopSignals.h"
+
+namespace orlenta::score {
+
+int RunScoring(const ScoreOptions& options) {
+    const JobSettings settings{options.mapDir, options.statFile};
+    std::atomic<bool> anyFailed{false};
+    Console console(options.files.size());
+    OrderedDelivery<PictureReport> delivery(options.files.size(), [&](size_t, const PictureReport& report) {
+        if (StopSignal() != 0) return;  // stopped: the rest is not wanted
+        if (!report.Ok()) {
+            anyFailed = true;
+            console.Error(report.error);
+        }
+        if (options.json)
+            console.Result(FormatJson(report));
+        else if (report.Ok())
+            console.Result(FormatLine(report));
+    });
+    Turnstile statTurns;
+    RunParallel(options.files.size(), options.jobs, [&](size_t index) {
+        PictureReport report = ScorePicture(options.files[index], index, settings, statTurns);
+        console.Progress(report.path);
+        delivery.Arrive(index, std::move(report));
+    });
+    if (const std::string failure = console.WriteFailure(); !failure.empty()) {
+        console.Error(failure);
+        return 1;
+    }
+    return anyFailed ? 1 : 0;
+}
+
+}  // namespace orlenta::score

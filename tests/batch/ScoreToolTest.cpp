@@ -1,0 +1,317 @@
+// orlenta-score, run as the built program on small pictures made here, and
+// compared with the same analysis run in this process.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/ExportStat.h"
+#include "analysis/ResultColours.h"
+#include "batch/PictSt.h"
+#include "common/JpegFixtures.h"
+#include "common/TestFiles.h"
+#include "util/func.h"
+
+namespace orlenta {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "output does not end with a newline";
+    return lines;
+}
+
+QJsonObject ParseJson(const std::string& line) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+    return document.object();
+}
+
+std::string WordOfBadge(double mean) {
+    const uint32_t colour = BadgeColour(mean);
+    return colour == kBadgeGreen ? "green" : colour == kBadgeOlive ? "olive" : "purple";
+}
+
+// The raw text of a number member, as the program wrote it.
+std::string NumberText(const std::string& line, const std::string& key) {
+    const std::string marker = "\"" + key + "\":";
+    const size_t start = line.find(marker) + marker.size();
+    return line.substr(start, line.find_first_of(",}", start) - start);
+}
+
+// QTemporaryDir cannot remove a name that is not valid UTF-8.
+struct RemovedAtEnd {
+    explicit RemovedAtEnd(std::string path) : path(std::move(path)) {}
+    ~RemovedAtEnd() { ::unlink(path.c_str()); }
+    std::string path;
+};
+
+class ScoreToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("tmp"))));
+        test::WriteJpeg(folder.File("a.jpg"), test::MakeTestPicture(120, 90, 1));
+        test::WriteJpeg(folder.File("b b.jpg"), test::MakeTestPicture(90, 60, 2));
+    }
+
+    // Runs the program in the test's folder, with its temporary files there.
+    Outcome Run(const QStringList& arguments, const QString& program = ORLENTA_SCORE_PATH) const {
+        QProcess process;
+        process.setWorkingDirectory(QString::fromStdString(folder.Path()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", QString::fromStdString(folder.File("tmp")));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(120000)) << "did not finish";
+        Outcome outcome;
+        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        outcome.out = process.readAllStandardOutput().toStdString();
+        outcome.err = process.readAllStandardError().toStdString();
+        return outcome;
+    }
+
+    // The same picture analysed here, as the program does it.
+    std::unique_ptr<TSharpPic> Analyse(const std::string& name) const {
+        auto pic = std::make_unique<TSharpPic>();
+        pic->FileName = QString::fromStdString(name);
+        pic->SystemFileName = folder.File(name);
+        pic->ThumbWidth = pic->ThumbHeight = 96;
+        pic->WorkWidth = 1200;
+        pic->WorkHeight = 900;
+        pic->State.Set(kStateWait);
+        pic->Start();
+        return pic;
+    }
+
+    test::TempFolder folder;
+};
+
+TEST_F(ScoreToolTest, PrintsOneLinePerPictureInTheOrderGivenAndCleansUp) {
+    const Outcome run = Run({"b b.jpg", "a.jpg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const double meanB = Analyse("b b.jpg")->MeanScore;
+    const double meanA = Analyse("a.jpg")->MeanScore;
+    EXPECT_EQ(run.out, FormatFixed(meanB, 2) + "\t" + WordOfBadge(meanB) + "\tb b.jpg\n" +
+                           FormatFixed(meanA, 2) + "\t" + WordOfBadge(meanA) + "\ta.jpg\n");
+    // The private folder and the temporary JPEGs in it are gone.
+    const QDir tmp(QString::fromStdString(folder.File("tmp")));
+    EXPECT_EQ(tmp.entryList({"orlenta-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+TEST_F(ScoreToolTest, JsonCarriesSizesGridBadgeAndTheExactMean) {
+    const Outcome run = Run({"--json", "a.jpg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const QJsonObject json = ParseJson(lines[0]);
+    const auto pic = Analyse("a.jpg");
+
+    EXPECT_EQ(json["path"].toString(), "a.jpg");
+    EXPECT_EQ(json["width"].toInt(), 120);
+    EXPECT_EQ(json["height"].toInt(), 90);
+    EXPECT_EQ(json["columns"].toInt(), 39);
+    EXPECT_EQ(json["rows"].toInt(), 29);
+    EXPECT_EQ(json["badge"].toString().toStdString(), FormatFixed(pic->MeanScore, 1));
+    EXPECT_EQ(json["badge_colour"].toString().toStdString(), WordOfBadge(pic->MeanScore));
+
+    const std::string meanText = NumberText(lines[0], "mean_score");
+    double mean = -1;
+    ASSERT_EQ(std::from_chars(meanText.data(), meanText.data() + meanText.size(), mean).ec, std::errc());
+    EXPECT_EQ(std::bit_cast<uint64_t>(mean), std::bit_cast<uint64_t>(pic->MeanScore)) << meanText;
+
+    int64_t green = 0, yellow = 0, red = 0;
+    for (int row = 1; row < pic->Cells.Rows() - 1; ++row)
+        for (int column = 1; column < pic->Cells.Columns() - 1; ++column) {
+            const uint32_t colour = MapColour(pic->Cells[row][column].Score);
+            (colour == kMapGreen ? green : colour == kMapYellow ? yellow : red)++;
+        }
+    const QJsonObject cells = json["map_cells"].toObject();
+    EXPECT_EQ(cells["green"].toInteger(), green);
+    EXPECT_EQ(cells["yellow"].toInteger(), yellow);
+    EXPECT_EQ(cells["red"].toInteger(), red);
+    EXPECT_EQ(green + yellow + red, 37 * 27);  // the inner cells only
+}
+
+TEST_F(ScoreToolTest, JsonOfAPlainBlackPictureIsExact) {
+    Bitmap32 black(30, 30);
+    black.Clear(0xFF000000);
+    test::WriteJpeg(folder.File("black.jpg"), black);
+    const Outcome run = Run({"--json", "black.jpg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Black cells score exactly 0: every inner cell of the 9 x 9 grid is red.
+    EXPECT_EQ(run.out,
+              "{\"path\":\"black.jpg\",\"width\":30,\"height\":30,\"columns\":9,\"rows\":9,"
+              "\"mean_score\":0,\"badge\":\"0.0\",\"badge_colour\":\"purple\","
+              "\"map_cells\":{\"green\":0,\"yellow\":0,\"red\":49}}\n");
+}
+
+TEST_F(ScoreToolTest, AFailedPictureIsReportedAndTheOthersStillAnalysed) {
+    const Outcome lines = Run({"missing.jpg", "a.jpg"});
+    EXPECT_EQ(lines.exitCode, 1);
+    EXPECT_EQ(lines.out.find("missing.jpg"), std::string::npos) << lines.out;
+    EXPECT_NE(lines.out.find("\ta.jpg\n"), std::string::npos) << lines.out;
+    EXPECT_NE(lines.err.find("orlenta-score: missing.jpg: "), std::string::npos) << lines.err;
+
+    const Outcome json = Run({"--json", "missing.jpg", "a.jpg"});
+    EXPECT_EQ(json.exitCode, 1);
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_EQ(objects.size(), 2u);
+    const QJsonObject failed = ParseJson(objects[0]);
+    EXPECT_EQ(failed.keys(), (QStringList{"error", "path"}));
+    EXPECT_EQ(failed["path"].toString(), "missing.jpg");
+    EXPECT_TRUE(failed["error"].toString().startsWith("missing.jpg: ")) << objects[0];
+    EXPECT_EQ(ParseJson(objects[1])["path"].toString(), "a.jpg");
+}
+
+TEST_F(ScoreToolTest, UsageErrorsExitWithTwoAndShowTheUsage) {
+    const std::vector<QStringList> wrong = {
+        {},
+        {"--json"},
+        {"--bogus", "a.jpg"},
+        {"--jobs", "0", "a.jpg"},
+        {"--jobs", "two", "a.jpg"},
+        {"--jobs=", "a.jpg"},
+        {"a.jpg", "--jobs"},
+        {"--stat"},
+        {"--map-dir", "no such folder", "a.jpg"},
+        {"--version=2"},
+    };
+    for (const QStringList& arguments : wrong) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Outcome run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.rfind("orlenta-score: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("Usage: orlenta-score"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: orlenta-score", 0), 0u) << help.out;
+    const Outcome version = Run({"a.jpg", "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "orlenta-score 0.2\n");
+}
+
+TEST_F(ScoreToolTest, MapDirGetsTheMapAndThumbnailAsPngsAndNeverReplacesOne) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("out"))));
+    ASSERT_EQ(Run({"--map-dir", "out", "a.jpg", "b b.jpg"}).exitCode, 0);
+    const QDir out(QString::fromStdString(folder.File("out")));
+    const QStringList expected = {"1-a.jpg.map.png", "1-a.jpg.thumb.png", "2-b b.jpg.map.png",
+                                  "2-b b.jpg.thumb.png"};
+    ASSERT_EQ(out.entryList(QDir::Files, QDir::Name), expected);
+
+    struct Size {
+        const char* file;
+        int width, height;
+    };
+    for (const Size& s : {Size{"1-a.jpg.map.png", 120, 90}, Size{"1-a.jpg.thumb.png", 96, 72},
+                          Size{"2-b b.jpg.map.png", 90, 60}, Size{"2-b b.jpg.thumb.png", 90, 60}}) {
+        const QImage png(out.filePath(s.file), "PNG");
+        EXPECT_EQ(png.size(), QSize(s.width, s.height)) << s.file;
+        EXPECT_FALSE(png.hasAlphaChannel()) << s.file;
+    }
+    // The map is the full-size map fitted, the same as the temporary file.
+    const auto pic = Analyse("a.jpg");
+    EXPECT_EQ(QImage(out.filePath("1-a.jpg.map.png")).convertToFormat(QImage::Format_RGB32),
+              pic->MapBitmap->ToImage().convertToFormat(QImage::Format_RGB32));
+
+    const std::string before = test::ReadWholeFile(folder.File("out/1-a.jpg.thumb.png"));
+    const Outcome again = Run({"--map-dir", "out", "a.jpg"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("orlenta-score: a.jpg: "), std::string::npos) << again.err;
+    EXPECT_EQ(out.entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_EQ(test::ReadWholeFile(folder.File("out/1-a.jpg.thumb.png")), before);
+}
+
+TEST_F(ScoreToolTest, StatRowsMatchTheInProcessExportInArgumentOrder) {
+    // The larger picture comes first so that with two jobs it finishes last.
+    test::WriteJpeg(folder.File("4.5 big.jpg"), test::MakeTestPicture(600, 450, 3));
+    test::WriteJpeg(folder.File("3 small.jpg"), test::MakeTestPicture(60, 45, 4));
+    const Outcome run = Run({"--stat", "table.txt", "--jobs", "2", "4.5 big.jpg", "a.jpg", "3 small.jpg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::string reference = folder.File("reference.txt");
+    for (const char* name : {"4.5 big.jpg", "a.jpg", "3 small.jpg"}) ExportStat(*Analyse(name), reference);
+    const std::string table = test::ReadWholeFile(folder.File("table.txt"));
+    EXPECT_GT(table.size(), 1000u);
+    EXPECT_EQ(table, test::ReadWholeFile(reference));
+}
+
+TEST_F(ScoreToolTest, ManyJobsKeepTheOrderGiven) {
+    test::WriteJpeg(folder.File("big.jpg"), test::MakeTestPicture(600, 450, 5));
+    const Outcome run = Run({"--jobs", "3", "big.jpg", "a.jpg", "b b.jpg", "a.jpg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u);
+    const char* order[] = {"\tbig.jpg", "\ta.jpg", "\tb b.jpg", "\ta.jpg"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(lines[i].ends_with(order[i])) << lines[i];
+    EXPECT_EQ(lines[1], lines[3]);
+}
+
+TEST_F(ScoreToolTest, JsonEscapesAnyFileName) {
+    // Quote, backslash, tab and a byte that is not UTF-8; only a shell glob
+    // can hand such a name over unchanged.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("odd"))));
+    const std::string odd = folder.File("odd/q\"\\\t\xFF.jpg");
+    test::WriteJpeg(odd, test::MakeTestPicture(30, 30));
+    const RemovedAtEnd removed(odd);
+    const Outcome run = Run({"-c", "cd odd && exec \"$0\" --json *", ORLENTA_SCORE_PATH}, "/bin/sh");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find('\t'), std::string::npos) << run.out;
+    const QJsonObject json = ParseJson(Lines(run.out).at(0));
+    EXPECT_EQ(json["path"].toString(), QString::fromUtf8("q\"\\\t\xEF\xBF\xBD.jpg"));
+}
+
+TEST_F(ScoreToolTest, NamesAfterDoubleDashAreFilesEvenWhenTheyLookLikeOptions) {
+    test::WriteJpeg(folder.File("-снимок.jpg"), test::MakeTestPicture(30, 30));
+    const Outcome run = Run({"--", "-снимок.jpg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.ends_with("\t-снимок.jpg\n")) << run.out;
+}
+
+TEST_F(ScoreToolTest, CtrlCStopsTheRunAndStillRemovesTheTemporaryFiles) {
+    QStringList arguments = {"--jobs", "1"};
+    for (int i = 0; i < 300; ++i) arguments << "a.jpg";
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(folder.Path()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", QString::fromStdString(folder.File("tmp")));
+    process.setProcessEnvironment(environment);
+    process.start(ORLENTA_SCORE_PATH, arguments);
+    // Once a result is out, the private folder exists and holds files.
+    ASSERT_TRUE(process.waitForReadyRead(60000));
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);  // ended by the signal, as a shell expects
+    EXPECT_LT(Lines(process.readAllStandardOutput().toStdString()).size(), 300u);
+    const QDir tmp(QString::fromStdString(folder.File("tmp")));
+    EXPECT_EQ(tmp.entryList({"orlenta-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+}  // namespace
+}  // namespace orlenta

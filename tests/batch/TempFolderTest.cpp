@@ -1,0 +1,88 @@
+// The run's private temporary folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "batch/TempFolder.h"
+#include "common/TestFiles.h"
+#include "util/Errors.h"
+
+namespace orlenta {
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+TEST(TempFolderTest, IsAPrivateFolderNamedAfterTheProcess) {
+    const std::string path = TempFolderPath();
+    const std::string parent = QFile::encodeName(QDir::tempPath()).toStdString();
+    const std::string prefix = parent + "/orlenta-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(path.rfind(prefix, 0), 0u) << path;
+    EXPECT_TRUE(std::regex_match(path.substr(prefix.size()), std::regex("[A-Za-z0-9]{6}"))) << path;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(TempFolderPath(), path);  // made once, not once per call
+}
+
+TEST(TempFolderTest, ThreadsAskingAtOnceShareOneFolder) {
+    RemoveTempFolder();
+    std::vector<std::string> seen(8);
+    std::vector<std::thread> threads;
+    for (std::string& result : seen) threads.emplace_back([&result] { result = TempFolderPath(); });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 1u);
+}
+
+TEST(TempFolderTest, RemoveTakesTheFolderWithWhatIsLeftInItAndMayBeRepeated) {
+    const std::string path = TempFolderPath();
+    test::WriteWholeFile(path + "/SharpA.tmp", "left over");
+    ASSERT_EQ(::mkdir((path + "/inner").c_str(), 0700), 0);
+    RemoveTempFolder();
+    EXPECT_FALSE(IsFolder(path));
+    RemoveTempFolder();  // nothing left to remove: no error
+    const std::string next = TempFolderPath();
+    EXPECT_NE(next, path);
+    EXPECT_TRUE(IsFolder(next));
+}
+
+TEST(TempFolderTest, RemoveDoesNotFollowLinksOutOfTheFolder) {
+    test::TempFolder outside;
+    outside.Write("keep.txt", "precious");
+    const std::string path = TempFolderPath();
+    ASSERT_EQ(::symlink(outside.Path().c_str(), (path + "/link").c_str()), 0);
+    RemoveTempFolder();
+    EXPECT_FALSE(IsFolder(path));
+    EXPECT_EQ(outside.Read("keep.txt"), "precious");
+}
+
+TEST(TempFolderTest, AMissingSystemFolderIsAClearError) {
+    RemoveTempFolder();
+    test::TempFolder scratch;
+    const std::string missing = scratch.File("gone");
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(missing));
+    try {
+        TempFolderPath();
+        ADD_FAILURE() << "no error";
+    } catch (const InOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+        EXPECT_EQ(e.Code(), ENOENT);
+    }
+    saved.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", saved);
+    EXPECT_TRUE(IsFolder(TempFolderPath()));  // a later call tries again
+}
+
+}  // namespace
+}  // namespace orlenta
