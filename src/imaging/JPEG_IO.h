@@ -17,6 +17,12 @@ class Dib;
 // above the picture limits ...).
 bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFormat, uint8_t scale);
 
+// True when FileName is a JPEG whose every row decodes without lost data,
+// in any colour space (CMYK included). Lets another decoder take a JPEG
+// that ReadJpegBitmap refuses for its colour space, but never one that is
+// cut short or damaged.
+bool JpegDataIntact(const std::string& fileName);
+
 enum class CreateMode {
     Replace,    // an existing file is replaced
     Exclusive,  // the file must not exist yet and is never opened through a link

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "imaging/Dib.h"
 #include "imaging/JPEG_IO.h"
@@ -89,6 +90,7 @@ public:
     }
     bool Start(uint8_t scale, int channels, const JpegFrame& target);
     bool ReadRows(Dib& bitmap);
+    bool ReadAndDiscard();
 
 private:
     jpeg_decompress_struct cinfo_{};
@@ -132,6 +134,19 @@ bool JpegDecoder::ReadRows(Dib& bitmap) {
     });
     // jpeg_finish_decompress is left out on purpose: every pixel is in, and
     // what follows the last scan cannot change the picture.
+    return read && !errors_.dataLost;
+}
+
+// Decodes every row in the file's own colour space into one scratch row.
+bool JpegDecoder::ReadAndDiscard() {
+    std::vector<JSAMPLE> row;
+    const bool read = RunGuarded(errors_, [&] {
+        jpeg_start_decompress(&cinfo_);
+        row.resize(static_cast<size_t>(cinfo_.output_width) * cinfo_.output_components);
+        JSAMPROW rows[1] = {row.data()};
+        while (cinfo_.output_scanline < cinfo_.output_height && !errors_.dataLost)
+            if (jpeg_read_scanlines(&cinfo_, rows, 1) == 0) errors_.dataLost = true;
+    });
     return read && !errors_.dataLost;
 }
 
@@ -196,6 +211,21 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
         return false;
     bitmap->Changed();
     return true;
+}
+
+}  // namespace orlenta
+
+namespace orlenta {
+
+bool JpegDataIntact(const std::string& fileName) {
+    const FilePtr file = OpenRegularFile(fileName);
+    if (!file)
+        return false;
+    JpegDecoder decoder(file.get());
+    if (!decoder.ReadHeader())
+        return false;
+    const JpegFrame frame = decoder.Frame();
+    return PictureSizeAllowed(frame.width, frame.height) && decoder.ReadAndDiscard();
 }
 
 }  // namespace orlenta

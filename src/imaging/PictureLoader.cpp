@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "imaging/Bitmap32.h"
+#include "imaging/JPEG_IO.h"
 #include "imaging/PictureLimits.h"
 #include "util/Errors.h"
 #include "util/func.h"
@@ -96,7 +97,15 @@ QImage ReadWith(QImageReader& reader, bool recognised, std::string& failure) {
 QImage ReadByContentThenExtension(QFile& file, const std::string& name, std::string& failure) {
     QImageReader byContent(&file);
     byContent.setDecideFormatFromContent(true);
-    if (byContent.canRead()) return ReadWith(byContent, true, failure);
+    if (byContent.canRead()) {
+        // Qt's JPEG reader fills a file that is cut short with grey and calls
+        // it a success; a photographer must never get a score for that.
+        if (byContent.format() == "jpeg" && !JpegDataIntact(name)) {
+            failure = "the picture is damaged or cut short";
+            return {};
+        }
+        return ReadWith(byContent, true, failure);
+    }
     const QByteArray extension = QFileInfo(QFile::decodeName(name.c_str())).suffix().toLower().toLatin1();
     if (!extension.isEmpty() && QImageReader::supportedImageFormats().contains(extension)) {
         file.seek(0);

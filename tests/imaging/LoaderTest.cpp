@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/Bitmap32.h"
 #include "imaging/PictureLoader.h"
@@ -172,6 +173,21 @@ TEST_F(Loader, FailuresLeaveTheBitmapEmptyAndAreLoggedWithAReason) {
              return f.File("cut.png");
          },
          "Loading error", "the picture is damaged or cut short"},
+        {"JPEG cut short (Qt's reader would fill it with grey)",
+         [](auto& f) {
+             const std::string jpeg = test::EncodeJpeg(test::MakeTestPicture(160, 120));
+             f.Write("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+             return f.File("cut.jpg");
+         },
+         "Loading error", "the picture is damaged or cut short"},
+        {"CMYK JPEG cut short",
+         [](auto& f) {
+             const std::string jpeg =
+                 test::EncodeJpeg(test::MakeTestPicture(160, 120), 90, test::JpegKind::Cmyk);
+             f.Write("cutcmyk.jpg", jpeg.substr(0, jpeg.size() / 2));
+             return f.File("cutcmyk.jpg");
+         },
+         "Loading error", "the picture is damaged or cut short"},
         {"named pipe (reading it would wait forever)",
          [](auto& f) {
              ::mkfifo(f.File("pipe.png").c_str(), 0600);
@@ -207,6 +223,17 @@ TEST_F(Loader, FailuresLeaveTheBitmapEmptyAndAreLoggedWithAReason) {
         EXPECT_NE(added.find(": " + unquoted + ": " + c.logged + " ["), std::string::npos) << added;
         EXPECT_EQ(added.find('\n'), added.size() - 1) << "one line: " << added;
     }
+}
+
+// The JPEG reader refuses four channels; the generic loader still shows it.
+TEST_F(Loader, AWholeCmykJpegLoads) {
+    folder_.Write("cmyk.jpg", test::EncodeJpeg(test::MakeTestPicture(40, 30), 95, test::JpegKind::Cmyk));
+    Bitmap32 dest;
+    std::string failure;
+    LoadPicture32(folder_.File("cmyk.jpg"), dest, failure);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(dest.Width(), 40);
+    EXPECT_EQ(dest.Height(), 30);
 }
 
 TEST_F(Loader, AnEmptyNameLoadsNothingAndLogsNothing) {
