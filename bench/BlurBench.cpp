@@ -9,6 +9,8 @@
 
 #include "imaging/Dib.h"
 #include "imaging/GBlur2.h"
+#include "imaging/GBlurFast.h"
+#include "util/Parallel.h"
 
 namespace orlenta {
 namespace {
@@ -49,6 +51,36 @@ void BM_GBlurRadius1(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
 }
 BENCHMARK(BM_GBlurRadius1)->Args({6000, 4000})->Unit(benchmark::kMillisecond);
+
+// The fast blur on Threads threads. Before timing, one blur of the whole
+// picture is checked against the reference byte for byte (the tests check
+// small pictures; this is the one full-size check).
+void BM_GBlurFastRadius1(benchmark::State& state) {
+    const int width = 6000, height = 4000, threads = static_cast<int>(state.range(0));
+    const Dib source = PhotoLike(width, height);
+    const size_t bytes = static_cast<size_t>(source.RowBytes()) * height;
+    static const bool same = [&] {
+        Dib reference = source, fast = source;
+        GBlur(reference, 1.0);
+        GBlurFast(fast, 1.0, AnalysisThreads());
+        return std::memcmp(reference.PixelMemory(), fast.PixelMemory(), bytes) == 0;
+    }();
+    if (!same) {
+        state.SkipWithError("the fast blur differs from the reference");
+        return;
+    }
+    Dib dib = source;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(dib.PixelMemory(), source.PixelMemory(), bytes);
+        state.ResumeTiming();
+        GBlurFast(dib, 1.0, threads);
+        benchmark::DoNotOptimize(dib.PixelMemory());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
+}
+BENCHMARK(BM_GBlurFastRadius1)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace orlenta

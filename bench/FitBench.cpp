@@ -2,9 +2,12 @@
 // largest resampling of every analysed picture.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "imaging/Bitmap32.h"
+#include "imaging/CubicResampler.h"
+#include "imaging/FastResampler.h"
 #include "imaging/PictureLoader.h"
 
 namespace orlenta {
@@ -45,6 +48,34 @@ void BM_FitPicture24MpInto1200x900(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
 }
 BENCHMARK(BM_FitPicture24MpInto1200x900)->Unit(benchmark::kMillisecond);
+
+// The reference resampler alone, and the fast one on Threads threads after
+// a full-size check that both give the same bytes.
+void BM_ResampleCubicReference(benchmark::State& state) {
+    const Bitmap32& source = Photo();
+    Bitmap32 target(1200, 800);
+    for (auto _ : state) ResampleCubic(source, target);
+}
+BENCHMARK(BM_ResampleCubicReference)->Unit(benchmark::kMillisecond);
+
+void BM_ResampleCubicFast(benchmark::State& state) {
+    const Bitmap32& source = Photo();
+    const int threads = static_cast<int>(state.range(0));
+    const RowSource rows = [&source](int y, uint32_t*) { return source.ScanLine(y); };
+    Bitmap32 target(1200, 800);
+    static const bool same = [&] {
+        Bitmap32 reference(1200, 800);
+        ResampleCubic(source, reference);
+        ResampleRowsFast(kWidth, kHeight, rows, target, 2);
+        return std::equal(reference.Bits(), reference.Bits() + 1200 * 800, target.Bits());
+    }();
+    if (!same) {
+        state.SkipWithError("the fast resampler differs from the reference");
+        return;
+    }
+    for (auto _ : state) ResampleRowsFast(kWidth, kHeight, rows, target, threads);
+}
+BENCHMARK(BM_ResampleCubicFast)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace orlenta

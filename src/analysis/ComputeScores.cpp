@@ -3,10 +3,13 @@
 #include <string>
 
 #include "analysis/SharpnessFormula.h"
+#include "analysis/SharpnessFormulaFast.h"
 #include "batch/PictSt.h"
 #include "imaging/GBlur2.h"
+#include "imaging/GBlurFast.h"
 #include "imaging/UQPixels.h"
 #include "util/Errors.h"
+#include "util/Parallel.h"
 
 namespace orlenta {
 
@@ -30,6 +33,34 @@ public:
 private:
     TSharpPic& picture_;
 };
+
+// The source colour and the score of every cell of rows First .. Last - 1.
+void ScoreRows(TSharpPic& picture, int first, int last) {
+    const FastCellFormula& formula = FastCellFormula::Instance();
+    const int columns = static_cast<int>(picture.ColumnCentres.size());
+    for (int k = first; k < last; ++k) {
+        const uint32_t* line = picture.SourceBitmap->ScanLine(picture.RowCentres[k]);
+        CellSample* row = picture.Cells[k];
+        for (int i = 0; i < columns; ++i) {
+            const uint32_t source = line[picture.ColumnCentres[i]];
+            CellSample& cell = row[i];
+            cell.R = static_cast<uint8_t>(source >> 16);
+            cell.G = static_cast<uint8_t>(source >> 8);
+            cell.B = static_cast<uint8_t>(source);
+            cell.Score = formula.Score(cell);
+        }
+    }
+}
+
+// The cells are scored in parallel, but their sum keeps the order of the
+// reference: each addition rounds, so the order is part of the mean.
+double ScoreCellsFast(TSharpPic& picture) {
+    const int rows = static_cast<int>(picture.RowCentres.size());
+    ParallelRanges(rows, AnalysisThreads(), 16, [&](int first, int last) { ScoreRows(picture, first, last); });
+    double sum = 0.0;
+    for (const CellSample& cell : picture.Cells) sum = static_cast<double>(static_cast<long double>(sum) + cell.Score);
+    return sum;
+}
 
 // The sum of the cell scores, each addition in extended precision and
 // stored back as a double, as the mean has always been formed.
@@ -59,18 +90,26 @@ void TSharpPic::ComputeScores() {
     BuildGrid();
     BlurCopyRelease release(*this);
     BlurBitmap = std::make_unique<Dib>();
-    BlurBitmap->AssignFrom(*SourceBitmap);
-    BlurBitmap->SetPixelFormat(PixelFormat::Bits24);
+    const bool reference = ReferenceOnly();
+    if (reference) {
+        BlurBitmap->AssignFrom(*SourceBitmap);
+        BlurBitmap->SetPixelFormat(PixelFormat::Bits24);
+    } else {
+        BlurBitmap->AssignRgbFrom(*SourceBitmap);
+    }
     // Attached once: the blur rewrites the copy's pixels where they are.
     BlurPixels = std::make_unique<TQuickPixels>();
     BlurPixels->Attach(*BlurBitmap);
     for (int pass = 0; pass < kBlurPasses; ++pass) {
-        GBlur(*BlurBitmap, kBlurRadius);
+        if (reference)
+            GBlur(*BlurBitmap, kBlurRadius);
+        else
+            GBlurFast(*BlurBitmap, kBlurRadius, AnalysisThreads());
         SampleBlurPass(pass);
     }
 
     MeanScore = 0.0;
-    const double sum = ScoreCells(*this);
+    const double sum = reference ? ScoreCells(*this) : ScoreCellsFast(*this);
     const size_t rows = RowCentres.size();
     const size_t columns = ColumnCentres.size();
     // 0/0 has no value; a grid without cells means the picture was 3 to 5

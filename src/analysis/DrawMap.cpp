@@ -1,9 +1,14 @@
 // The sharpness map: a coloured 2 x 2 square at every inner grid cell of a
 // copy of the full-size picture, then fitted into the work box.
+#include <algorithm>
+#include <cstring>
+
 #include "analysis/ResultColours.h"
 #include "batch/PictSt.h"
+#include "imaging/FastResampler.h"
 #include "imaging/PictureLoader.h"
 #include "util/Errors.h"
+#include "util/Parallel.h"
 
 namespace orlenta {
 
@@ -25,10 +30,36 @@ void PaintInnerCells(const TSharpPic& picture, Bitmap32& map) {
     }
 }
 
+// Row Y of the painted picture, made on demand instead of painting a whole
+// copy of the picture: the source row with the squares that cross it, laid
+// in the same order as PaintInnerCells lays them.
+const uint32_t* PaintedRow(const TSharpPic& picture, int y, uint32_t* scratch) {
+    const Bitmap32& source = *picture.SourceBitmap;
+    std::memcpy(scratch, source.ScanLine(y), static_cast<size_t>(source.Width()) * sizeof(uint32_t));
+    const int half = picture.GridStep / 2;
+    const std::vector<int32_t>& rowCentres = picture.RowCentres;
+    const int rows = static_cast<int>(rowCentres.size());
+    const int columns = static_cast<int>(picture.ColumnCentres.size());
+    // The first row of cells whose square reaches below Y.
+    int i = static_cast<int>(std::upper_bound(rowCentres.begin(), rowCentres.end(), y - half) - rowCentres.begin());
+    for (i = std::max(i, 1); i < rows - 1 && rowCentres[i] - half <= y; ++i) {
+        if (y >= rowCentres[i] + half) continue;
+        const CellSample* row = picture.Cells[i];
+        for (int j = 1; j < columns - 1; ++j) {
+            const int x = picture.ColumnCentres[j];
+            std::fill(scratch + (x - half), scratch + std::max(x - half, x + half), MapColour(row[j].Score));
+        }
+    }
+    return scratch;
+}
+
 }  // namespace
 
 void TSharpPic::DrawMap() {
     if (!SourceBitmap || !MapBitmap) throw AssertionError("There is no picture to draw the map on");
+    const Bitmap32& source = *SourceBitmap;
+    const RowSource painted = [this](int y, uint32_t* scratch) { return PaintedRow(*this, y, scratch); };
+    if (FitRowsFast(source.Width(), source.Height(), painted, *MapBitmap, AnalysisThreads())) return;
     Bitmap32 map = *SourceBitmap;
     PaintInnerCells(*this, map);
     FitPicture(map, *MapBitmap);

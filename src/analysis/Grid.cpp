@@ -51,12 +51,19 @@ void TSharpPic::SampleBlurPass(int pass) {
     const int rows = static_cast<int>(RowCentres.size());
     const int columns = static_cast<int>(ColumnCentres.size());
     const int first = 3 * pass;
+    // The 24-bit copy is read straight from its rows, as the accessor reads
+    // it (blue, green, red in memory become 0x00BBGGRR), without an indirect
+    // call per cell.
+    const bool direct = BlurBitmap && BlurBitmap->Format() == PixelFormat::Bits24;
     for (int k = 0; k < rows; ++k) {
         const int y = RowCentres[k];
         CellSample* row = Cells[k];
+        const uint8_t* blurRow = direct ? BlurBitmap->ScanLine(y) : nullptr;
         for (int i = 0; i < columns; ++i) {
             const int x = ColumnCentres[i];
-            const uint32_t blurred = BlurPixels->GetPixel(x, y);
+            const uint8_t* p = direct ? blurRow + 3 * x : nullptr;
+            const uint32_t blurred = direct ? uint32_t{p[2]} | uint32_t{p[1]} << 8 | uint32_t{p[0]} << 16
+                                            : BlurPixels->GetPixel(x, y);
             const uint32_t source = SourceBitmap->Pixel(x, y);
             uint8_t* d = row[i].dRGB;
             d[first + 0] = static_cast<uint8_t>(ChannelDifference(blurred, source >> 16));

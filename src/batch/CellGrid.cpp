@@ -6,10 +6,10 @@ namespace orlenta {
 
 void CellGrid::Resize(int rows, int columns) {
     cells_.clear();
-    cells_.shrink_to_fit();
+    rows_ = columns_ = 0;
+    cells_.Reset(static_cast<size_t>(rows) * static_cast<size_t>(columns));
     rows_ = rows;
     columns_ = columns;
-    cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
 }
 
 void StateText::Set(std::string_view state) {

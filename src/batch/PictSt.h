@@ -16,6 +16,7 @@
 #include "imaging/Bitmap32.h"
 #include "imaging/Dib.h"
 #include "imaging/JPEG_IO.h"
+#include "util/ZeroedBuffer.h"
 
 namespace orlenta {
 
@@ -51,7 +52,7 @@ public:
 private:
     int rows_ = 0;
     int columns_ = 0;
-    std::vector<CellSample> cells_;
+    ZeroedBuffer<CellSample> cells_;  // fresh zero pages: no filling of megabytes
 };
 
 // The five state texts, compared by their characters.

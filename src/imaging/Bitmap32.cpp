@@ -31,9 +31,11 @@ void Bitmap32::SetSize(int width, int height) {
     if (!PictureSizeAllowed(width, height))
         throw PictureTooLargeError("A picture of " + std::to_string(width) + " x " +
                                    std::to_string(height) + " pixels is larger than this program handles");
+    // Empty while the new block is made, so that a lack of memory leaves a
+    // consistent (empty) bitmap behind.
     pixels_.clear();
-    pixels_.shrink_to_fit();
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+    width_ = height_ = 0;
+    pixels_.Reset(static_cast<size_t>(width) * static_cast<size_t>(height));
     width_ = width;
     height_ = height;
 }

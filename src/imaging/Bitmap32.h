@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "util/ZeroedBuffer.h"
+
 namespace orlenta {
 
 enum class ResamplerKind {
@@ -68,7 +70,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint32_t> pixels_;
+    ZeroedBuffer<uint32_t> pixels_;
     QString fontName_ = QStringLiteral("Tahoma");
     int fontSize_ = 8;
 };

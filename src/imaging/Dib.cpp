@@ -8,6 +8,7 @@
 #include "imaging/Bitmap32.h"
 #include "imaging/PictureLimits.h"
 #include "util/Errors.h"
+#include "util/Parallel.h"
 
 namespace orlenta {
 
@@ -81,8 +82,13 @@ void Dib::Allocate() {
         throw PictureTooLargeError("A picture of " + size + " pixels is larger than this program handles");
     }
     bits_.clear();
-    bits_.shrink_to_fit();
-    bits_.assign(static_cast<size_t>(RowBytes()) * static_cast<size_t>(height_), 0);
+    const size_t bytes = static_cast<size_t>(RowBytes()) * static_cast<size_t>(height_);
+    try {
+        bits_.Reset(bytes);
+    } catch (...) {
+        width_ = height_ = 0;  // an empty bitmap rather than rows without memory
+        throw;
+    }
 }
 
 void Dib::SetSize(int width, int height) {
@@ -249,10 +255,39 @@ void Dib::AssignFrom(const Bitmap32& source) {
     Changed();
 }
 
+void Dib::AssignRgbFrom(const Bitmap32& source) {
+    SetSize(0, 0);
+    format_ = PixelFormat::Bits24;
+    colours_ = DefaultColourTable(24);
+    width_ = source.Width();
+    height_ = source.Height();
+    Allocate();
+    ParallelRanges(height_, AnalysisThreads(), 256, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const uint32_t* src = source.ScanLine(y);
+            uint8_t* dst = ScanLine(y);
+            for (int x = 0; x < width_; ++x) {
+                const uint32_t pixel = src[x];
+                dst[3 * x] = static_cast<uint8_t>(pixel);
+                dst[3 * x + 1] = static_cast<uint8_t>(pixel >> 8);
+                dst[3 * x + 2] = static_cast<uint8_t>(pixel >> 16);
+            }
+        }
+    });
+    Changed();
+}
+
 void Dib::CopyTo(Bitmap32& dest, bool keepAlpha32) const {
     dest.SetSize(width_, height_);
     const int bpp = BitsPerPixel();
-    for (int y = 0; y < height_; ++y) {
+    // Rows are independent: large pictures are copied by a few threads.
+    const int threads = bpp >= 24 ? AnalysisThreads() : 1;
+    ParallelRanges(height_, threads, 256, [&](int first, int last) { CopyRowsTo(dest, keepAlpha32, first, last); });
+}
+
+void Dib::CopyRowsTo(Bitmap32& dest, bool keepAlpha32, int first, int last) const {
+    const int bpp = BitsPerPixel();
+    for (int y = first; y < last; ++y) {
         const uint8_t* src = ScanLine(y);
         uint32_t* dst = dest.ScanLine(y);
         if (bpp == 24) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "util/ZeroedBuffer.h"
+
 namespace orlenta {
 
 class Bitmap32;
@@ -87,6 +89,9 @@ public:
     // Becomes a 32-bit bitmap of Source's size and pixels (alpha in the
     // fourth byte).
     void AssignFrom(const Bitmap32& source);
+    // The same as AssignFrom then SetPixelFormat(Bits24), without the 32-bit
+    // detour: a 24-bit bitmap of Source's size and colours, alpha dropped.
+    void AssignRgbFrom(const Bitmap32& source);
     // Dest takes this bitmap's size and its pixels converted to 32 bits (an
     // 8-bit or smaller one through its colour table). The alpha byte is 255,
     // or, when keepAlpha32 is set and this bitmap has 32 bits, its fourth byte.
@@ -97,6 +102,7 @@ public:
 
 private:
     void Allocate();
+    void CopyRowsTo(Bitmap32& dest, bool keepAlpha32, int first, int last) const;
     void SetColourValue(int x, int y, uint32_t colour);
 
     int width_ = 0;
@@ -106,7 +112,7 @@ private:
     bool bitFields_ = false;
     uint32_t masks_[3] = {0, 0, 0};
     bool deviceDependent_ = false;
-    std::vector<uint8_t> bits_;
+    ZeroedBuffer<uint8_t> bits_;
     std::vector<RgbQuad> colours_;
 };
 

@@ -7,8 +7,10 @@
 
 #include "imaging/Bitmap32.h"
 #include "imaging/CubicResampler.h"
+#include "imaging/FastResampler.h"
 #include "imaging/PictureLoader.h"
 #include "util/Errors.h"
+#include "util/Parallel.h"
 
 namespace orlenta {
 
@@ -31,6 +33,16 @@ void CopyPixels(const Bitmap32& source, Bitmap32& target) {
     std::copy(source.Bits(), source.Bits() + count, target.Bits());
 }
 
+// The scale that fits Width x Height into the box, never above 1.
+double FitScale(int boxWidth, int boxHeight, int width, int height) {
+    const double sx = static_cast<long double>(boxWidth) / width;
+    const double sy = static_cast<long double>(boxHeight) / height;
+    const double scale = sx < sy ? sx : sy;
+    return scale > 1.0 ? 1.0 : scale;
+}
+
+int BoxSide(int side) { return side == 0 ? kDefaultBoxSide : side; }
+
 }  // namespace
 
 void FitPicture(Bitmap32& source, Bitmap32& target) {
@@ -39,11 +51,31 @@ void FitPicture(Bitmap32& source, Bitmap32& target) {
     if (source.Empty())
         throw FloatError("Cannot fit an empty picture (" + std::to_string(source.Width()) + " x " +
                          std::to_string(source.Height()) + " pixels) into a box");
-    const double sx = static_cast<long double>(target.Width()) / source.Width();
-    const double sy = static_cast<long double>(target.Height()) / source.Height();
-    double scale = sx < sy ? sx : sy;
-    if (scale > 1.0) scale = 1.0;
-    StretchPicture(source, target, scale);
+    StretchPicture(source, target, FitScale(target.Width(), target.Height(), source.Width(), source.Height()));
+}
+
+bool FitRowsFast(int width, int height, const RowSource& rows, Bitmap32& target, int threads) {
+    if (width <= 0 || height <= 0 || ReferenceOnly()) return false;
+    const double scale = FitScale(BoxSide(target.Width()), BoxSide(target.Height()), width, height);
+    const int32_t newHeight = ScaledSide(height, scale);
+    const int32_t newWidth = ScaledSide(width, scale);
+    const bool copy = newWidth == width && newHeight == height;
+    if (newWidth > 0 && newHeight > 0 && !copy && !FastResampleExact(width, height, newWidth, newHeight))
+        return false;
+    target.Resampler = ResamplerKind::KernelCubicDynamic;
+    target.SetSize(newWidth, newHeight);
+    if (target.Empty()) return true;
+    if (copy) {
+        ParallelRanges(height, threads, 64, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const uint32_t* row = rows(y, target.ScanLine(y));
+                if (row != target.ScanLine(y)) std::copy_n(row, width, target.ScanLine(y));
+            }
+        });
+    } else {
+        ResampleRowsFast(width, height, rows, target, threads);
+    }
+    return true;
 }
 
 void StretchPicture(Bitmap32& source, Bitmap32& target, double scale) {
@@ -61,6 +93,9 @@ void StretchPicture(Bitmap32& source, Bitmap32& target, double scale) {
     if (target.Empty()) return;
     if (width == source.Width() && height == source.Height())
         CopyPixels(source, target);
+    else if (!ReferenceOnly() && FastResampleExact(source.Width(), source.Height(), width, height))
+        ResampleRowsFast(source.Width(), source.Height(),
+                         [&source](int y, uint32_t*) { return source.ScanLine(y); }, target, AnalysisThreads());
     else
         ResampleCubic(source, target);
 }

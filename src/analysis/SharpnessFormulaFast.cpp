@@ -1,0 +1,54 @@
+#include "analysis/SharpnessFormulaFast.h"
+
+#include <cmath>
+#include <limits>
+
+#include "analysis/FormulaSteps.h"
+
+namespace orlenta {
+
+using namespace formula;
+
+namespace {
+
+constexpr long double kBracketWidth = 1e-7L;  // relative, on each side of the tangent
+constexpr long double kMargin = 1e-12L;       // how far the bracket's arctangents keep off the threshold
+
+}  // namespace
+
+const FastCellFormula& FastCellFormula::Instance() {
+    static const FastCellFormula formula;
+    return formula;
+}
+
+FastCellFormula::FastCellFormula() : s2_(65'536) {
+    for (unsigned d7 = 0; d7 < 256; ++d7)
+        for (unsigned d8 = 0; d8 < 256; ++d8) s2_[d7 * 256 + d8] = S2(d7, d8);
+    const long double tangent = tanl(kRedBranchLimit);
+    low_ = static_cast<double>(tangent * (1 + kBracketWidth));
+    high_ = static_cast<double>(tangent * (1 - kBracketWidth));
+    const bool clear = atanl(low_) < kRedBranchLimit - kMargin && atanl(high_) > kRedBranchLimit + kMargin;
+    if (!clear) {
+        // A library whose arctangent is this far off decides every cell itself.
+        low_ = -std::numeric_limits<double>::infinity();
+        high_ = std::numeric_limits<double>::infinity();
+    }
+}
+
+bool FastCellFormula::RedBranchOf(double x4) const {
+    if (x4 < low_) return true;
+    if (x4 > high_) return false;
+    return RedBranch(ArcTanWide(x4));
+}
+
+double FastCellFormula::Score(const CellSample& cell) const {
+    const double s1 = S1(cell);
+    const double s2 = s2_[cell.dRGB[7] * 256u + cell.dRGB[8]];
+    const double s3 = S3(s1, s2);
+    const double x4 = X4(cell, s2, s3);
+    const bool red = RedBranchOf(x4);
+    const double s5 = S5(cell, red, s2, s3);
+    return FinalScore(s1, s3, s5);
+}
+
+}  // namespace orlenta

@@ -1,0 +1,38 @@
+#pragma once
+// The scoring formula, fast, with the same bits as CellScore:
+//  - s2 depends on d7 and d8 only, so it is read from a table of all 65,536
+//    values made once by the same arithmetic;
+//  - s4 serves only to choose the branch, and arctan rises with its
+//    argument, so x4 is compared with a narrow bracket around the tangent
+//    of the threshold; only an x4 inside the bracket takes the arctangent.
+//    Outside it, the true arctangent is more than 1e-12 away from the
+//    threshold (checked when the bracket is made), a thousand times more
+//    than the error of atanl and of the rounding to double together.
+#include <vector>
+
+#include "batch/PictSt.h"
+
+namespace orlenta {
+
+class FastCellFormula {
+public:
+    // Made on first use, shared by every thread.
+    static const FastCellFormula& Instance();
+
+    double Score(const CellSample& cell) const;
+
+    // The branch of step 5 for the argument x4 of s4, as the arctangent
+    // decides it.
+    bool RedBranchOf(double x4) const;
+    // x4 below Low takes the red branch, above High the other one; in
+    // between the arctangent decides.
+    double BracketLow() const { return low_; }
+    double BracketHigh() const { return high_; }
+
+private:
+    FastCellFormula();
+    std::vector<double> s2_;  // index d7 * 256 + d8
+    double low_ = 0, high_ = 0;
+};
+
+}  // namespace orlenta

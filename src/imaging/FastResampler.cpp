@@ -1,0 +1,140 @@
+#include "imaging/FastResampler.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "imaging/Bitmap32.h"
+#include "imaging/CubicResampler.h"
+#include "util/Parallel.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr int kChannels = 4;
+constexpr int64_t kFullScale = 255 * 65'536;
+
+// The weight lists of one axis as flat arrays.
+struct AxisTable {
+    std::vector<int32_t> start;   // entries of target pixel i: start[i] .. start[i + 1] - 1
+    std::vector<int32_t> source;  // source pixel of each entry
+    std::vector<int32_t> weight;
+    int64_t largestAbsSum = 0;    // the largest sum of |weight| of one target pixel
+};
+
+AxisTable MakeAxis(int32_t sourceSize, int32_t targetSize) {
+    AxisTable table;
+    const std::vector<CubicWeightList> lists = CubicAxisWeights(sourceSize, targetSize);
+    table.start.push_back(0);
+    for (const CubicWeightList& list : lists) {
+        int64_t absSum = 0;
+        for (const CubicWeight& entry : list) {
+            table.source.push_back(entry.Source);
+            table.weight.push_back(entry.Weight);
+            absSum += std::abs(int64_t{entry.Weight});
+        }
+        table.largestAbsSum = std::max(table.largestAbsSum, absSum);
+        table.start.push_back(static_cast<int32_t>(table.source.size()));
+    }
+    return table;
+}
+
+bool FitsIn32Bits(const AxisTable& columns, const AxisTable& rows) {
+    return 255 * columns.largestAbsSum * rows.largestAbsSum < (int64_t{1} << 31);
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AddRow(int32_t* sums, const uint8_t* row, int32_t weight,
+                                                                int n) {
+    for (int p = 0; p < n; ++p) sums[p] += weight * row[p];
+}
+
+uint32_t ChannelByte(int32_t v) {
+    if (v < 0) return 0;
+    if (v > kFullScale) return 255;
+    return static_cast<uint32_t>(v) >> 16;
+}
+
+// The horizontal pass of one target row. Channels stay in memory order:
+// every channel is summed alike, so their order does not matter.
+void CombineRow(const AxisTable& columns, const int32_t* sums, uint32_t* out, int width) {
+    for (int x = 0; x < width; ++x) {
+        int32_t total[kChannels] = {0, 0, 0, 0};
+        for (int32_t e = columns.start[x]; e < columns.start[x + 1]; ++e) {
+            const int32_t* s = sums + static_cast<size_t>(columns.source[e]) * kChannels;
+            const int32_t w = columns.weight[e];
+            for (int c = 0; c < kChannels; ++c) total[c] += w * s[c];
+        }
+        uint32_t pixel = 0;
+        for (int c = 0; c < kChannels; ++c) pixel |= ChannelByte(total[c]) << (8 * c);
+        out[x] = pixel;
+    }
+}
+
+// Source rows for one band of target rows, each asked of Rows only once:
+// the rows a target row needs form a window that moves down with it.
+class RowWindow {
+public:
+    RowWindow(const RowSource& rows, int width, int slotCount)
+        : rows_(rows), width_(static_cast<size_t>(width)), slotCount_(slotCount),
+          held_(static_cast<size_t>(slotCount), -1), pointers_(static_cast<size_t>(slotCount), nullptr),
+          memory_(static_cast<size_t>(slotCount) * width_) {}
+
+    const uint32_t* Row(int y) {
+        const size_t slot = static_cast<size_t>(y % slotCount_);
+        if (held_[slot] != y) {
+            pointers_[slot] = rows_(y, memory_.data() + slot * width_);
+            held_[slot] = y;
+        }
+        return pointers_[slot];
+    }
+
+private:
+    const RowSource& rows_;
+    size_t width_;
+    int slotCount_;
+    std::vector<int> held_;
+    std::vector<const uint32_t*> pointers_;
+    std::vector<uint32_t> memory_;
+};
+
+int WindowSlots(const AxisTable& rows, int targetHeight) {
+    int span = 1;
+    for (int y = 0; y < targetHeight; ++y) {
+        int low = rows.source[rows.start[y]], high = low;
+        for (int32_t e = rows.start[y]; e < rows.start[y + 1]; ++e) {
+            low = std::min(low, rows.source[e]);
+            high = std::max(high, rows.source[e]);
+        }
+        span = std::max(span, high - low + 1);
+    }
+    return span + 1;
+}
+
+}  // namespace
+
+bool FastResampleExact(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
+    if (sourceWidth < 1 || sourceHeight < 1 || targetWidth < 1 || targetHeight < 1) return false;
+    return FitsIn32Bits(MakeAxis(sourceWidth, targetWidth), MakeAxis(sourceHeight, targetHeight));
+}
+
+void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
+                      int threads) {
+    const AxisTable columns = MakeAxis(sourceWidth, target.Width());
+    const AxisTable lines = MakeAxis(sourceHeight, target.Height());
+    const int slotCount = WindowSlots(lines, target.Height());
+    const int bytes = sourceWidth * kChannels;
+    ParallelRanges(target.Height(), threads, 32, [&](int first, int last) {
+        RowWindow window(rows, sourceWidth, slotCount);
+        std::vector<int32_t> sums(static_cast<size_t>(bytes));
+        for (int y = first; y < last; ++y) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int32_t e = lines.start[y]; e < lines.start[y + 1]; ++e)
+                AddRow(sums.data(), reinterpret_cast<const uint8_t*>(window.Row(lines.source[e])), lines.weight[e],
+                       bytes);
+            CombineRow(columns, sums.data(), target.ScanLine(y), target.Width());
+        }
+    });
+}
+
+}  // namespace orlenta

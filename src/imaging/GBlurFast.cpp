@@ -1,0 +1,209 @@
+#include "imaging/GBlurFast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "imaging/Dib.h"
+#include "imaging/GBlur2.h"
+#include "util/Parallel.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr int kBytesPerPixel = 3;
+constexpr int kScaleBits = 28;  // weights in units of 2^-28
+constexpr int kHalfBits = 14;   // the split of a weight into two halves
+constexpr int kChunk = 1024;    // bytes of one line summed at a time (stays in L1)
+
+// With W = H * 2^14 + L, the sum S = SH * 2^14 + SL, and
+// floor(S / 2^28) = floor((SH + floor(SL / 2^14)) / 2^14).
+inline uint8_t Finish(int32_t high, int32_t low) {
+    const int32_t value = (high + (low >> kHalfBits)) >> kHalfBits;
+    return static_cast<uint8_t>(value > 255 ? 255 : value);
+}
+
+// Radius 1 has five taps: written out so that the compiler vectorises the
+// loop over bytes with the taps in registers.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void Convolve5(const uint8_t* const* taps,
+                                                                   const IntegerKernel& k, uint8_t* out,
+                                                                   int n) {
+    const uint8_t *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4];
+    const int32_t h0 = k.high[0], h1 = k.high[1], h2 = k.high[2], h3 = k.high[3], h4 = k.high[4];
+    const int32_t l0 = k.low[0], l1 = k.low[1], l2 = k.low[2], l3 = k.low[3], l4 = k.low[4];
+    for (int p = 0; p < n; ++p) {
+        const int32_t a = t0[p], b = t1[p], c = t2[p], d = t3[p], e = t4[p];
+        const int32_t high = h0 * a + h1 * b + h2 * c + h3 * d + h4 * e;
+        const int32_t low = l0 * a + l1 * b + l2 * c + l3 * d + l4 * e;
+        const int32_t value = (high + (low >> kHalfBits)) >> kHalfBits;
+        out[p] = static_cast<uint8_t>(value > 255 ? 255 : value);
+    }
+}
+
+// Any number of taps: one tap at a time over a chunk of sums.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ConvolveAny(const uint8_t* const* taps,
+                                                                     const IntegerKernel& k,
+                                                                     uint8_t* out, int n) {
+    int32_t high[kChunk], low[kChunk];
+    for (int start = 0; start < n; start += kChunk) {
+        const int count = std::min(kChunk, n - start);
+        std::fill_n(high, count, 0);
+        std::fill_n(low, count, 0);
+        for (int i = 0; i < k.taps; ++i) {
+            const uint8_t* tap = taps[i] + start;
+            const int32_t h = k.high[i], l = k.low[i];
+            for (int p = 0; p < count; ++p) {
+                high[p] += h * tap[p];
+                low[p] += l * tap[p];
+            }
+        }
+        for (int p = 0; p < count; ++p) out[start + p] = Finish(high[p], low[p]);
+    }
+}
+
+// Rows First .. Last - 1 of the bitmap, blurred along both axes. Rows of
+// other bands are read from Above and Below, the copies taken before any
+// band started writing.
+class BandBlur {
+public:
+    BandBlur(const std::vector<uint8_t*>& rows, int width, const IntegerKernel& kernel, int first, int last,
+             const std::vector<uint8_t>& above, const std::vector<uint8_t>& below)
+        : rows_(rows), width_(width), kernel_(kernel), size_(kernel.taps / 2), first_(first), last_(last),
+          above_(above), below_(below),
+          lineBytes_(static_cast<size_t>(width) * kBytesPerPixel),
+          padded_((static_cast<size_t>(width) + 2 * size_) * kBytesPerPixel),
+          ring_(static_cast<size_t>(kernel.taps) * lineBytes_) {}
+
+    void Run() {
+        for (int r = first_ - size_; r < first_ + size_; ++r) BlurRowInto(r);
+        std::vector<const uint8_t*> taps(static_cast<size_t>(kernel_.taps));
+        for (int y = first_; y < last_; ++y) {
+            BlurRowInto(y + size_);
+            // Tap i reads row y - (i - Size): the first tap the lowest row.
+            for (int i = 0; i < kernel_.taps; ++i) taps[static_cast<size_t>(i)] = Slot(y + size_ - i);
+            Convolve(taps.data(), rows_[static_cast<size_t>(y)], static_cast<int>(lineBytes_));
+        }
+    }
+
+private:
+    int Height() const { return static_cast<int>(rows_.size()); }
+
+    uint8_t* Slot(int r) {
+        const int taps = kernel_.taps;
+        return ring_.data() + static_cast<size_t>(((r % taps) + taps) % taps) * lineBytes_;
+    }
+
+    // The unblurred row R (beyond the picture: its end row).
+    const uint8_t* SourceRow(int r) const {
+        r = std::clamp(r, 0, Height() - 1);
+        if (r < first_) return above_.data() + static_cast<size_t>(r - std::max(first_ - size_, 0)) * lineBytes_;
+        if (r >= last_) return below_.data() + static_cast<size_t>(r - last_) * lineBytes_;
+        return rows_[static_cast<size_t>(r)];
+    }
+
+    // Row R blurred along the row into its ring slot: the row with its end
+    // pixels repeated Size times on either side, then tap i at offset
+    // 3 * (2 Size - i) so that it reads pixel x - (i - Size).
+    void BlurRowInto(int r) {
+        const uint8_t* source = SourceRow(r);
+        uint8_t* pad = padded_.data();
+        const size_t margin = static_cast<size_t>(size_) * kBytesPerPixel;
+        for (int i = 0; i < size_; ++i) {
+            std::memcpy(pad + i * kBytesPerPixel, source, kBytesPerPixel);
+            std::memcpy(pad + margin + lineBytes_ + i * kBytesPerPixel, source + lineBytes_ - kBytesPerPixel,
+                        kBytesPerPixel);
+        }
+        std::memcpy(pad + margin, source, lineBytes_);
+        const uint8_t* taps[201];
+        for (int i = 0; i < kernel_.taps; ++i) taps[i] = pad + static_cast<size_t>(2 * size_ - i) * kBytesPerPixel;
+        Convolve(taps, Slot(r), static_cast<int>(lineBytes_));
+    }
+
+    void Convolve(const uint8_t* const* taps, uint8_t* out, int n) const { ConvolveLine(taps, kernel_, out, n); }
+
+    const std::vector<uint8_t*>& rows_;
+    int width_;
+    const IntegerKernel& kernel_;
+    int size_;
+    int first_, last_;
+    const std::vector<uint8_t>& above_;
+    const std::vector<uint8_t>& below_;
+    size_t lineBytes_;
+    std::vector<uint8_t> padded_;
+    std::vector<uint8_t> ring_;
+};
+
+// Copies of rows From .. To - 1 (bounded to the picture).
+std::vector<uint8_t> CopyRows(const std::vector<uint8_t*>& rows, int from, int to, size_t lineBytes) {
+    from = std::max(from, 0);
+    to = std::min(to, static_cast<int>(rows.size()));
+    std::vector<uint8_t> copy(static_cast<size_t>(std::max(to - from, 0)) * lineBytes);
+    for (int r = from; r < to; ++r)
+        std::memcpy(copy.data() + static_cast<size_t>(r - from) * lineBytes, rows[static_cast<size_t>(r)],
+                    lineBytes);
+    return copy;
+}
+
+}  // namespace
+
+bool MakeIntegerKernel(const GaussKernel& kernel, IntegerKernel& integer) {
+    const int size = kernel.Size;
+    integer.taps = 2 * size + 1;
+    for (int i = 0; i < integer.taps; ++i) {
+        const double scaled = std::ldexp(static_cast<double>(kernel.Weight(i - size)), kScaleBits);
+        if (!(scaled >= 0 && scaled < std::ldexp(1.0, kScaleBits)) || scaled != std::floor(scaled)) return false;
+        const auto weight = static_cast<int32_t>(scaled);
+        integer.high[i] = weight >> kHalfBits;
+        integer.low[i] = weight & ((1 << kHalfBits) - 1);
+    }
+    return true;
+}
+
+void ConvolveLine(const uint8_t* const* taps, const IntegerKernel& kernel, uint8_t* out, int n) {
+    if (kernel.taps == 5)
+        Convolve5(taps, kernel, out, n);
+    else
+        ConvolveAny(taps, kernel, out, n);
+}
+
+void GBlurFast(Dib& bitmap, double radius, int threads) {
+    if (!bitmap.IsDeviceIndependent() || bitmap.Format() != PixelFormat::Bits24 ||
+        bitmap.Width() > kMaxBlurLine || bitmap.Height() > kMaxBlurLine) {
+        GBlur(bitmap, radius);  // raises the reference's error
+        return;
+    }
+    GaussKernel kernel;
+    MakeGaussKernel(kernel, radius, 255.0, 1.0);
+    IntegerKernel integer;
+    if (!MakeIntegerKernel(kernel, integer) || bitmap.Empty()) {
+        GBlur(bitmap, radius);
+        return;
+    }
+    const int width = bitmap.Width(), height = bitmap.Height();
+    const size_t lineBytes = static_cast<size_t>(width) * kBytesPerPixel;
+    std::vector<uint8_t*> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = bitmap.ScanLine(y);
+
+    const int size = kernel.Size;
+    const int bands = std::clamp(height / std::max(64, 4 * size), 1, std::max(threads, 1));
+    std::vector<int> edges(static_cast<size_t>(bands) + 1);
+    for (int b = 0; b <= bands; ++b) edges[static_cast<size_t>(b)] = static_cast<int>(int64_t{height} * b / bands);
+    // Every band reads Size rows of its neighbours, which they overwrite.
+    std::vector<std::vector<uint8_t>> above(static_cast<size_t>(bands)), below(static_cast<size_t>(bands));
+    for (int b = 0; b < bands; ++b) {
+        const int first = edges[static_cast<size_t>(b)], last = edges[static_cast<size_t>(b) + 1];
+        above[static_cast<size_t>(b)] = CopyRows(rows, first - size, first, lineBytes);
+        below[static_cast<size_t>(b)] = CopyRows(rows, last, last + size, lineBytes);
+    }
+    ParallelRanges(bands, bands, 1, [&](int from, int to) {
+        for (int b = from; b < to; ++b) {
+            BandBlur band(rows, width, integer, edges[static_cast<size_t>(b)], edges[static_cast<size_t>(b) + 1],
+                          above[static_cast<size_t>(b)], below[static_cast<size_t>(b)]);
+            band.Run();
+        }
+    });
+}
+
+}  // namespace orlenta

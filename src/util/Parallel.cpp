@@ -1,0 +1,82 @@
+#include "util/Parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orlenta {
+
+namespace {
+
+int InitialThreads() {
+    if (const char* chosen = std::getenv("ORLENTA_THREADS")) {
+        const int n = std::atoi(chosen);
+        if (n >= 1) return std::min(n, 64);
+    }
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+std::atomic<int>& ThreadSetting() {
+    static std::atomic<int> threads{InitialThreads()};
+    return threads;
+}
+
+}  // namespace
+
+int AnalysisThreads() { return ThreadSetting().load(std::memory_order_relaxed); }
+
+void SetAnalysisThreads(int threads) { ThreadSetting().store(std::clamp(threads, 1, 64)); }
+
+namespace {
+
+std::atomic<bool>& ReferenceSetting() {
+    static std::atomic<bool> reference{[] {
+        const char* value = std::getenv("ORLENTA_REFERENCE");
+        return value && std::strcmp(value, "1") == 0;
+    }()};
+    return reference;
+}
+
+}  // namespace
+
+bool ReferenceOnly() { return ReferenceSetting().load(std::memory_order_relaxed); }
+
+void SetReferenceOnly(bool reference) { ReferenceSetting().store(reference); }
+
+void ParallelRanges(int count, int threads, int minChunk, const std::function<void(int, int)>& work) {
+    if (count <= 0) return;
+    const int parts = std::clamp(count / std::max(minChunk, 1), 1, std::max(threads, 1));
+    if (parts == 1) {
+        work(0, count);
+        return;
+    }
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto run = [&](int part) {
+        const int first = static_cast<int>(static_cast<long long>(count) * part / parts);
+        const int last = static_cast<int>(static_cast<long long>(count) * (part + 1) / parts);
+        try {
+            work(first, last);
+        } catch (...) {
+            std::lock_guard lock(failureLock);
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(parts - 1));
+    try {
+        for (int part = 1; part < parts; ++part) helpers.emplace_back(run, part);
+    } catch (...) {
+        // No thread to be had: the remaining parts run here.
+        for (int part = static_cast<int>(helpers.size()) + 1; part < parts; ++part) run(part);
+    }
+    run(0);
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace orlenta

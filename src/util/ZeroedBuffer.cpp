@@ -1,0 +1,50 @@
+#include "util/ZeroedBuffer.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace orlenta {
+
+namespace {
+
+// Below this the heap is quicker than a fresh mapping.
+constexpr size_t kLargeBlock = size_t{1} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t MappedBytes(size_t bytes) { return bytes + kHugePage; }
+
+}  // namespace
+
+// A large block is mapped with room to start it on a huge-page boundary; the
+// offset to the mapping's start is kept in the word before the block.
+void* AllocateZeroed(size_t bytes) {
+    if (bytes == 0) return nullptr;
+    if (bytes < kLargeBlock) {
+        void* memory = std::calloc(bytes, 1);
+        if (!memory) throw std::bad_alloc();
+        return memory;
+    }
+    if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+    void* mapping = ::mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(mapping);
+    const uintptr_t block = (start + sizeof(uintptr_t) + kHugePage - 1) & ~(kHugePage - 1);
+    reinterpret_cast<uintptr_t*>(block)[-1] = block - start;
+    ::madvise(reinterpret_cast<void*>(block), bytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(block);
+}
+
+void ReleaseZeroed(void* memory, size_t bytes) {
+    if (!memory) return;
+    if (bytes < kLargeBlock) {
+        std::free(memory);
+        return;
+    }
+    const auto block = reinterpret_cast<uintptr_t>(memory);
+    const uintptr_t start = block - reinterpret_cast<uintptr_t*>(block)[-1];
+    ::munmap(reinterpret_cast<void*>(start), MappedBytes(bytes));
+}
+
+}  // namespace orlenta

@@ -1,0 +1,80 @@
+#pragma once
+// Pixel memory that starts as zeros without being written: large blocks come
+// straight from the system as fresh pages, which are zero already, and are
+// advised to be backed by huge pages. Filling tens of megabytes with zeros
+// and faulting them in one 4 KB page at a time used to cost more than
+// decoding the picture. Small blocks use the ordinary heap.
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace orlenta {
+
+// Zero-filled memory of Bytes bytes (std::bad_alloc when there is none), and
+// its release. Bytes may be 0 (null then).
+void* AllocateZeroed(size_t bytes);
+void ReleaseZeroed(void* memory, size_t bytes);
+
+template <class T>
+class ZeroedBuffer {
+    static_assert(std::is_trivially_copyable_v<T>, "elements are copied as bytes and start as zero bytes");
+
+public:
+    ZeroedBuffer() = default;
+    explicit ZeroedBuffer(size_t count) { Reset(count); }
+    ~ZeroedBuffer() { Release(); }
+    ZeroedBuffer(const ZeroedBuffer& other) {
+        Reset(other.size_);
+        if (size_) std::memcpy(data_, other.data_, size_ * sizeof(T));
+    }
+    ZeroedBuffer& operator=(const ZeroedBuffer& other) {
+        if (this != &other) {
+            ZeroedBuffer copy(other);
+            Swap(copy);
+        }
+        return *this;
+    }
+    ZeroedBuffer(ZeroedBuffer&& other) noexcept { Swap(other); }
+    ZeroedBuffer& operator=(ZeroedBuffer&& other) noexcept {
+        ZeroedBuffer gone(std::move(other));
+        Swap(gone);
+        return *this;
+    }
+
+    // Count elements, every byte 0; the old content is released first, so
+    // that the old and the new block never coexist.
+    void Reset(size_t count) {
+        Release();
+        if (count > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        data_ = static_cast<T*>(AllocateZeroed(count * sizeof(T)));
+        size_ = count;
+    }
+    void clear() { Release(); }
+
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+
+private:
+    void Swap(ZeroedBuffer& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+    }
+    void Release() {
+        ReleaseZeroed(data_, size_ * sizeof(T));
+        data_ = nullptr;
+        size_ = 0;
+    }
+
+    T* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+}  // namespace orlenta

@@ -1,0 +1,85 @@
+// The fast formula against CellScore, bit for bit, and its branch bracket
+// against the arctangent at the threshold itself.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "AnalysisFixtures.h"
+#include "analysis/SharpnessFormula.h"
+#include "analysis/SharpnessFormulaFast.h"
+
+namespace orlenta {
+namespace {
+
+using test::MakeCell;
+
+uint64_t Bits(double d) { return std::bit_cast<uint64_t>(d); }
+
+bool ArcTanBranch(double x4) { return static_cast<long double>(static_cast<double>(atanl(x4))) <= -1.555621275109154L; }
+
+TEST(FastFormulaTest, KnownCellsScoreAlike) {
+    const CellSample cells[] = {
+        MakeCell({0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 0),
+        MakeCell({0, 0, 0, 0, 0, 0, 0, 0, 0}, 255, 255, 255),
+        MakeCell({255, 255, 255, 255, 255, 255, 255, 255, 255}, 255, 255, 255),
+        MakeCell({0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 255),
+        MakeCell({0, 0, 0, 0, 0, 0, 0, 0, 0}, 255, 0, 0),
+        MakeCell({30, 30, 30, 40, 40, 40, 45, 45, 45}, 128, 128, 128),
+        MakeCell({60, 60, 60, 80, 80, 80, 90, 90, 90}, 20, 20, 20),
+    };
+    const double expected[] = {0.0, 0.0863949229, 5.50496278, 0.973777274, 0.626585276, 4.86531938, 3.59897687};
+    const FastCellFormula& fast = FastCellFormula::Instance();
+    for (size_t i = 0; i < std::size(cells); ++i) {
+        EXPECT_EQ(Bits(fast.Score(cells[i])), Bits(CellScore(cells[i]))) << "cell " << i;
+        EXPECT_NEAR(fast.Score(cells[i]), expected[i], expected[i] * 1e-8) << "cell " << i;
+    }
+}
+
+// Every s2 of the table, every red and the branch's neighbourhood: d7 and d8
+// run through all pairs, R and d0 (the large terms of x4) through all values.
+TEST(FastFormulaTest, ScoresAreBitForBitTheReference) {
+    const FastCellFormula& fast = FastCellFormula::Instance();
+    uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u, static_cast<uint8_t>(state >> 24); };
+    for (int d7 = 0; d7 < 256; ++d7)
+        for (int d8 = 0; d8 < 256; ++d8) {
+            CellSample cell = MakeCell({next(), next(), next(), next(), next(), next(), next(), uint8_t(d7),
+                                        uint8_t(d8)}, next(), next(), next());
+            ASSERT_EQ(Bits(fast.Score(cell)), Bits(CellScore(cell))) << d7 << " " << d8;
+        }
+    for (int red = 0; red < 256; ++red)
+        for (int d0 = 0; d0 < 256; d0 += 3) {
+            CellSample cell = MakeCell({uint8_t(d0), next(), next(), next(), next(), next(), next(), next(), next()},
+                                       next(), next(), uint8_t(red));
+            ASSERT_EQ(Bits(fast.Score(cell)), Bits(CellScore(cell))) << red << " " << d0;
+        }
+}
+
+// The bracket encloses the exact boundary, and the branch chosen without
+// the arctangent is the arctangent's at both ends of the bracket, just
+// outside them and at the boundary itself.
+TEST(FastFormulaTest, TheBranchBracketAgreesWithTheArcTangentAtTheThreshold) {
+    const FastCellFormula& fast = FastCellFormula::Instance();
+    const double low = fast.BracketLow(), high = fast.BracketHigh();
+    ASSERT_TRUE(std::isfinite(low) && std::isfinite(high));
+    ASSERT_TRUE(ArcTanBranch(low));
+    ASSERT_FALSE(ArcTanBranch(high));
+    // The largest x4 that still takes the red branch, by bisection on doubles.
+    double red = low, other = high;
+    while (std::nextafter(red, other) != other) {
+        const double middle = red + (other - red) / 2;
+        const double probe = middle == red ? std::nextafter(red, other) : middle;
+        (ArcTanBranch(probe) ? red : other) = probe;
+    }
+    EXPECT_NEAR(red, -65.89, 0.01);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double x : {low, std::nextafter(low, -inf), std::nextafter(low, inf), high, std::nextafter(high, inf),
+                     std::nextafter(high, -inf), red, other, -1e300, -65.0, 0.0, 1e300})
+        EXPECT_EQ(fast.RedBranchOf(x), ArcTanBranch(x)) << x;
+}
+
+}  // namespace
+}  // namespace orlenta
