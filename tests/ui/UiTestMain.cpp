@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orlenta");
+    // Tests close windows; that must not end the application's event loop.
+    QApplication::setQuitOnLastWindowClosed(false);
     // The window stores the JPEG library's processor setting system-wide at
     // start; keep the tests' copy out of /etc.
     QTemporaryDir settingsDir;

@@ -1,0 +1,151 @@
+#include "batch/BatchQueue.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <new>
+
+#include "util/Errors.h"
+
+namespace orlenta {
+
+bool HasJpegMark(const QByteArray& systemName) {
+    QByteArray bytes = systemName;
+    for (char& c : bytes)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return bytes.contains(".JPG");
+}
+
+bool HasJpegMark(const QString& name) { return HasJpegMark(QFile::encodeName(name)); }
+
+QString FailureText(const QString& fileName, const QString& kind, const QString& reason) {
+    // The analysis names the picture in most of its messages already.
+    const QString prefix = fileName + QStringLiteral(": ");
+    const QString plain = reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
+    return QStringLiteral("Could not analyse %1\n\n%2: %3").arg(fileName, kind, plain);
+}
+
+BatchQueue::BatchQueue(Job job, int thumbWidth, int thumbHeight, QObject* parent)
+    : QObject(parent), job_(std::move(job)), thumbWidth_(thumbWidth), thumbHeight_(thumbHeight) {}
+
+BatchQueue::~BatchQueue() { Shutdown(); }
+
+AddResult BatchQueue::AddPicture(const QString& name, const QByteArray& systemName) {
+    if (list_.Full()) return AddResult::ListFull;
+    if (!(systemName.isEmpty() ? HasJpegMark(name) : HasJpegMark(systemName))) return AddResult::NotJpeg;
+    const int count = list_.Count();
+    if (processed_.load() == count) batchBase_ = count;  // idle: a new batch begins
+    auto picture = std::make_unique<TSharpPic>();
+    picture->FileName = name;
+    picture->SystemFileName = systemName.toStdString();
+    picture->ThumbWidth = thumbWidth_;
+    picture->ThumbHeight = thumbHeight_;
+    picture->WorkWidth = DefaultWorkWidth;
+    picture->WorkHeight = DefaultWorkHeight;
+    picture->State.Set(kStateWait);  // last: from here on the worker may take it
+    list_.Append(std::move(picture));
+    EmitProgress();
+    return AddResult::Accepted;
+}
+
+void BatchQueue::StartWorker() {
+    // Only the main thread starts runs and only it clears thread_ (in
+    // OnThreadFinished), so this test and the creation below are one step.
+    if (thread_ || abandon_) return;
+    thread_.reset(QThread::create([this] { JvThreadLoadsExecute(); }));
+    connect(thread_.get(), &QThread::finished, this, &BatchQueue::OnThreadFinished,
+            Qt::QueuedConnection);
+    thread_->start(QThread::IdlePriority);
+}
+
+void BatchQueue::JvThreadLoadsExecute() {
+    int i = 0;
+    // The count is read anew every time, so names added during the run are
+    // taken up by it.
+    for (; i < list_.Count() && !abandon_; ++i) {
+        TSharpPic& picture = list_[i];
+        if (picture.State != kStateWait) continue;
+        RunJob(picture, i);
+        processed_.fetch_add(1);
+        if (StopRequested || abandon_) continue;
+        // The main thread waits for this thread only in WaitForWorker, which
+        // serves this very call while it waits; so this cannot deadlock.
+        QMetaObject::invokeMethod(this, &BatchQueue::ShowFinishedPictures,
+                                  Qt::BlockingQueuedConnection);
+    }
+    seenCount_.store(i);
+}
+
+void BatchQueue::RunJob(TSharpPic& picture, int index) {
+    try {
+        job_(picture);
+    } catch (const Error& e) {
+        ReportFailure(index, QString::fromUtf8(e.Kind()), QString::fromStdString(e.what()));
+    } catch (const std::bad_alloc&) {
+        ReportFailure(index, QStringLiteral("Out of memory"),
+                      QStringLiteral("There is not enough memory to analyse this picture."));
+    } catch (const std::exception& e) {
+        ReportFailure(index, QStringLiteral("Error"), QString::fromStdString(e.what()));
+    } catch (...) {
+        ReportFailure(index, QStringLiteral("Error"), QStringLiteral("Unknown error"));
+    }
+}
+
+void BatchQueue::ReportFailure(int index, const QString& kind, const QString& reason) {
+    // Posted, not waited for: the worker goes on while the user reads it.
+    // The name is read on the main thread, which is the one that renames.
+    QMetaObject::invokeMethod(
+        this,
+        [this, index, kind, reason] {
+            if (StopRequested || abandon_) return;
+            emit PictureFailed(index, FailureText(list_[index].FileName, kind, reason));
+        },
+        Qt::QueuedConnection);
+}
+
+void BatchQueue::ShowFinishedPictures() {
+    if (abandon_) return;
+    const int count = list_.Count();
+    for (int i = 0; i < count; ++i) {
+        TSharpPic& picture = list_[i];
+        if (picture.State != kStateFinish) continue;
+        emit PictureFinished(i);
+        picture.State.Set(kStateShown);
+    }
+    EmitProgress();
+}
+
+void BatchQueue::OnThreadFinished() {
+    if (!thread_) return;  // already reaped by WaitForWorker
+    thread_->wait();
+    thread_.reset();
+    if (abandon_) return;
+    emit RunEnded();
+    EmitProgress();
+    // A name added after the run read the list size for the last time found
+    // the run still in progress, so its StartWorker was ignored: start again.
+    if (!StopRequested && !abandon_ && list_.Count() > seenCount_.load()) StartWorker();
+}
+
+void BatchQueue::WaitForWorker() {
+    // The worker may be blocked in ShowFinishedPictures, which only this
+    // thread can run: serve this object's posted calls between short waits.
+    while (thread_ && !thread_->wait(QDeadlineTimer(20)))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    thread_.reset();
+}
+
+void BatchQueue::Shutdown() {
+    abandon_ = true;
+    WaitForWorker();
+    list_.Clear();
+}
+
+int BatchQueue::BatchDone() const { return processed_.load() - batchBase_; }
+
+int BatchQueue::BatchTotal() const { return list_.Count() - batchBase_; }
+
+void BatchQueue::EmitProgress() { emit ProgressChanged(BatchDone(), BatchTotal()); }
+
+}  // namespace orlenta

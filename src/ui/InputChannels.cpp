@@ -1,0 +1,106 @@
+// The window's triage commands and its other input channels: Delete and
+// Rename on the selected picture, dropped files, the names a second start
+// hands over, and the update check.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <mutex>
+
+#include "ui/FileTriage.h"
+#include "ui/Messages.h"
+#include "ui/Unit2.h"
+#include "ui/UpdateChecker.h"
+#include "ui/WasteBasket.h"
+
+namespace orlenta::ui {
+
+namespace {
+
+QString BusyText(const QString& fileName) {
+    return QStringLiteral("Картинка сейчас анализируется, повторите через минуту:\n%1").arg(fileName);
+}
+
+}  // namespace
+
+void TTntForm2::SetUpInputChannels() {
+    setAcceptDrops(true);
+    auAutoUpgrader = new UpdateChecker(DefaultUpdateSettings(), this);
+    auAutoUpgrader->SetMessageParent(this);
+    connect(auAutoUpgrader, &UpdateChecker::HostUnreachable, this, &TTntForm2::auAutoUpgraderHostUnreachable);
+}
+
+// The worker holds a picture's lock for its whole analysis; the commands
+// never wait for it, they ask the user to try again instead.
+void TTntForm2::Delete1Click() {
+    if (SelectedPicture < 0 || SelectedPicture >= PictureList().Count()) return;
+    TSharpPic& picture = PictureList()[SelectedPicture];
+    std::unique_lock hold(picture.Lock, std::try_to_lock);
+    if (!hold.owns_lock()) {
+        ShowMessage(this, MessageKind::Information, BusyText(picture.FileName));
+        return;
+    }
+    const TriageResult result = MoveToTrash(picture.FileName);
+    if (!result.ok) {
+        // The file is still there: no mark on its thumbnail.
+        ShowMessage(this, MessageKind::Error, TrashFailureText(picture.FileName, result.reason));
+        return;
+    }
+    DrawWasteBasket(*picture.ThumbBitmap);
+    hold.unlock();
+    RefreshThumbnail(SelectedPicture);
+}
+
+void TTntForm2::Rename1Click() {
+    if (SelectedPicture < 0 || SelectedPicture >= PictureList().Count()) return;
+    TSharpPic& picture = PictureList()[SelectedPicture];
+    std::unique_lock hold(picture.Lock, std::try_to_lock);
+    if (!hold.owns_lock()) {
+        ShowMessage(this, MessageKind::Information, BusyText(picture.FileName));
+        return;
+    }
+    const TriageResult result = RenameBad(picture.FileName);
+    if (!result.ok) {
+        // FileName keeps naming the file that is really there.
+        ShowMessage(this, MessageKind::Error, RenameFailureText(picture.FileName, result.reason));
+        return;
+    }
+    picture.FileName = result.newName;
+    picture.SystemFileName.clear();
+}
+
+void TTntForm2::TntSpeedButtonFileClick() { auAutoUpgrader->StartCheck(); }
+
+void TTntForm2::auAutoUpgraderHostUnreachable(const QUrl&, const QString&) { auAutoUpgrader->AbortCheck(); }
+
+void TTntForm2::JvDragDropDrop(const QStringList& names) {
+    QString caption;
+    for (const QString& name : names) caption += name + QStringLiteral("\r\n");
+    setWindowTitle(caption);
+    for (const QString& name : names) {
+        AddPicture(name);
+        if (StopRequested) return;
+    }
+    StartWorker();
+}
+
+void TTntForm2::JvAppInstancesCmdLineReceived(const QStringList& lines) {
+    for (const QString& line : lines) AddPicture(line);
+    StartWorker();
+}
+
+void TTntForm2::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TTntForm2::dropEvent(QDropEvent* event) {
+    QStringList names;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) names << url.toLocalFile();
+    if (names.isEmpty()) return;
+    event->acceptProposedAction();
+    JvDragDropDrop(names);
+}
+
+}  // namespace orlenta::ui

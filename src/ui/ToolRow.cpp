@@ -1,0 +1,75 @@
+#include "ui/ToolRow.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+namespace orlenta::ui {
+
+namespace {
+
+QToolButton* MakeButton(QWidget* parent, const char* name, int width) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setFixedSize(width, 34);
+    return button;
+}
+
+}  // namespace
+
+QPixmap BlinkButtonPicture() {
+    // Cell colours of the map, the same three bands as the real one.
+    static constexpr QRgb kCells[4][4] = {
+        {0xFF30B030, 0xFF30B030, 0xFFE8D020, 0xFFD03020},
+        {0xFF30B030, 0xFFE8D020, 0xFFD03020, 0xFFD03020},
+        {0xFFE8D020, 0xFF30B030, 0xFFE8D020, 0xFFD03020},
+        {0xFFD03020, 0xFFE8D020, 0xFF30B030, 0xFF30B030},
+    };
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            painter.fillRect(2 + column * 7, 2 + row * 7, 7, 7, QColor::fromRgba(kCells[row][column]));
+    painter.setPen(QColor(60, 60, 60));
+    painter.drawRect(1, 1, 29, 29);
+    return picture;
+}
+
+ToolRow::ToolRow(QWidget* parent)
+    : QWidget(parent),
+      blink_(MakeButton(this, "TntSpeedButton", 34)),
+      check_(MakeButton(this, "TntSpeedButtonFile", 68)),
+      menu_(new QMenu(this)) {
+    setObjectName(QStringLiteral("JvCoolBars"));
+    setFixedHeight(kHeight);
+
+    blink_->setIcon(QIcon(BlinkButtonPicture()));
+    blink_->setIconSize(QSize(32, 32));
+    blink_->setCheckable(true);
+    blink_->setToolTip(QStringLiteral("Мигание карты резкости"));
+    check_->setText(QStringLiteral("Проверить"));
+    check_->setToolTip(QStringLiteral("Проверить новую версию в интернете"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(13);  // the two bands: 47 and the rest
+    layout->addWidget(blink_);
+    layout->addWidget(check_);
+    layout->addStretch(1);
+
+    menu_->setObjectName(QStringLiteral("TntPopupMenuFile"));
+    exit_ = menu_->addAction(QStringLiteral("Выход"));
+    exit_->setObjectName(QStringLiteral("N1"));
+}
+
+void ToolRow::contextMenuEvent(QContextMenuEvent* event) {
+    menu_->popup(event->globalPos());
+    event->accept();
+}
+
+}  // namespace orlenta::ui

@@ -1,0 +1,240 @@
+#include "ui/Unit2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <mutex>
+
+#include "batch/AnalysePicture.h"
+#include "imaging/Bitmap32.h"
+#include "imaging/JPEG_IO.h"
+#include "imaging/PictureLoader.h"
+#include "ui/BatchProgress.h"
+#include "ui/MapBlinker.h"
+#include "ui/Messages.h"
+#include "ui/PictureView.h"
+#include "ui/SlotPicture.h"
+#include "ui/ThumbStrip.h"
+#include "ui/ToolRow.h"
+#include "util/Errors.h"
+
+namespace orlenta::ui {
+
+namespace {
+
+constexpr int kSlot = ThumbStripView::kSlotSize;
+const QColor kMainBackground(255, 251, 240);
+const QColor kMapBackground(192, 220, 192);
+
+bool IsFinished(const TSharpPic& picture) {
+    return picture.State == kStateFinish || picture.State == kStateShown;
+}
+
+}  // namespace
+
+TTntForm2::TTntForm2(QByteArrayList startArguments, BatchQueue::Job job, QWidget* parent)
+    : QMainWindow(parent),
+      startArguments_(std::move(startArguments)),
+      batch_(new BatchQueue(job ? std::move(job) : BatchQueue::Job(AnalysePicture), kSlot, kSlot, this)),
+      failures_(this) {
+    BuildLayout();
+    ConnectParts();
+    SetUpInputChannels();
+    TntFormCreate();
+    TimerStart->start();
+}
+
+TTntForm2::~TTntForm2() {
+    // The worker may be waiting for this window; it must end before the
+    // window's parts go.
+    batch_->Shutdown();
+}
+
+void TTntForm2::BuildLayout() {
+    setWindowTitle(QStringLiteral("Уровень детализации. 0.25 Альфа"));
+
+    ThumbListViewer = new ThumbStripView;
+    JvCoolBars = new ToolRow;
+    TntSpeedButton = JvCoolBars->BlinkButton();
+    TntSpeedButtonFile = JvCoolBars->CheckButton();
+
+    ImgViewMain = new PictureView(kMainBackground, PictureView::Scaling::Linear);
+    ImgViewMain->setObjectName(QStringLiteral("ImgViewMain"));
+    ImgViewSharp = new PictureView(kMapBackground, PictureView::Scaling::Nearest);
+    ImgViewSharp->setObjectName(QStringLiteral("ImgViewSharp"));
+    auto* viewPanel = new QWidget;
+    viewPanel->setObjectName(QStringLiteral("TntPanel1"));
+    auto* views = new QGridLayout(viewPanel);
+    views->setContentsMargins(0, 0, 0, 0);
+    views->addWidget(ImgViewMain, 0, 0);
+    views->addWidget(ImgViewSharp, 0, 0);  // later in the cell: drawn on top
+    ImgViewSharp->hide();
+
+    auto* lower = new QWidget;
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+    lowerLayout->addWidget(JvCoolBars);
+    lowerLayout->addWidget(viewPanel, 1);
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setObjectName(QStringLiteral("JvOutlookSplitterTop"));
+    splitter->addWidget(ThumbListViewer);
+    splitter->addWidget(lower);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ThumbStripView::kHeight, kHeight - ThumbStripView::kHeight});
+    setCentralWidget(splitter);
+
+    StatusPanel = new QLabel;
+    StatusPanel->setObjectName(QStringLiteral("StatusPanel0"));
+    statusBar()->addWidget(StatusPanel, 1);
+    Progress = new BatchProgress;
+    statusBar()->addPermanentWidget(Progress);
+
+    TimerStart = new QTimer(this);
+    TimerStart->setObjectName(QStringLiteral("TimerStart"));
+    TimerStart->setInterval(kStartDelayMs);
+    Blinker = new MapBlinker(ImgViewSharp, this);
+
+    QAction* exit = JvCoolBars->ExitAction();
+    exit->setShortcut(QKeySequence::Quit);
+    addAction(exit);  // the shortcut works anywhere in the window
+
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, kWidth, kHeight);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(kWidth, kHeight), screen));
+}
+
+void TTntForm2::ConnectParts() {
+    ThumbListViewer->Model()->SetCaptionSource([this](int slot) { return ThumbListViewerGetCaption(slot); });
+    connect(ThumbListViewer, &ThumbStripView::SelectionChanged, this, &TTntForm2::ThumbListViewerItemChanged);
+    connect(ThumbListViewer->DeleteAction(), &QAction::triggered, this, &TTntForm2::Delete1Click);
+    connect(ThumbListViewer->RenameAction(), &QAction::triggered, this, &TTntForm2::Rename1Click);
+
+    connect(TntSpeedButton, &QToolButton::clicked, this, &TTntForm2::TntSpeedButtonClick);
+    connect(Blinker, &MapBlinker::ActiveChanged, TntSpeedButton, &QToolButton::setChecked);
+    connect(TntSpeedButtonFile, &QToolButton::clicked, this, &TTntForm2::TntSpeedButtonFileClick);
+    connect(JvCoolBars->ExitAction(), &QAction::triggered, this, &TTntForm2::N1Click);
+    connect(TimerStart, &QTimer::timeout, this, &TTntForm2::TimerStartTimer);
+
+    connect(batch_, &BatchQueue::PictureFinished, this, &TTntForm2::RefreshThumbnail);
+    connect(batch_, &BatchQueue::PictureFailed, this, &TTntForm2::ShowPictureFailed);
+    connect(batch_, &BatchQueue::ProgressChanged, Progress, &BatchProgress::Update);
+    connect(batch_, &BatchQueue::RunEnded, this, &TTntForm2::JvThreadLoadsFinish);
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { priority_.SetActive(state == Qt::ApplicationActive); });
+}
+
+void TTntForm2::TntFormCreate() {
+    priority_.RaiseMainThread();
+    WriteJpegCpuSetting();
+}
+
+void TTntForm2::TimerStartTimer() {
+    TimerStart->stop();
+    if (startArguments_.isEmpty()) return;
+    for (const QByteArray& bytes : startArguments_) {
+        // A name in a foreign encoding cannot pass through text unchanged;
+        // its bytes then go along, so the file is still found.
+        const QString name = QFile::decodeName(bytes);
+        AddPicture(name, QFile::encodeName(name) == bytes ? QByteArray() : bytes);
+    }
+    StartWorker();
+}
+
+void TTntForm2::AddPicture(const QString& name, const QByteArray& systemName) {
+    switch (batch_->AddPicture(name, systemName)) {
+        case AddResult::ListFull:
+            ShowMessage(this, MessageKind::Error, QStringLiteral("Максимальное число картинок достигнуто"));
+            return;
+        case AddResult::NotJpeg: return;
+        case AddResult::Accepted: JvThreadLoadsFinish(); return;
+    }
+}
+
+void TTntForm2::StartWorker() { batch_->StartWorker(); }
+
+void TTntForm2::JvThreadLoadsFinish() {
+    if (StopRequested) return;
+    for (int i = ThumbListViewer->Model()->SlotCount(); i < PictureList().Count(); ++i) RefreshThumbnail(i);
+    batch_->ShowFinishedPictures();
+}
+
+void TTntForm2::RefreshThumbnail(int index) {
+    if (StopRequested) return;
+    TSharpPic& picture = PictureList()[index];
+    QImage slot;
+    {
+        // The worker holds the lock for a whole analysis; never wait for it.
+        // A picture in analysis still has its empty thumbnail: black.
+        std::unique_lock hold(picture.Lock, std::try_to_lock);
+        slot = hold.owns_lock() ? ComposeSlotPicture(*picture.ThumbBitmap, kSlot, kSlot)
+                                : BlackSlotPicture(kSlot, kSlot);
+    }
+    ThumbListViewer->Model()->SetSlot(index, slot);
+}
+
+void TTntForm2::ShowPictureFailed(int index, const QString& message) {
+    if (StopRequested) return;
+    TSharpPic& picture = PictureList()[index];
+    if (picture.State == kStateWorking) {
+        std::unique_lock hold(picture.Lock, std::try_to_lock);
+        if (hold.owns_lock()) DrawFailedMark(*picture.ThumbBitmap, picture.ThumbWidth, picture.ThumbHeight);
+    }
+    if (index < ThumbListViewer->Model()->SlotCount()) RefreshThumbnail(index);
+    failures_.Report(message);
+}
+
+QString TTntForm2::ThumbListViewerGetCaption(int index) const {
+    const QString& text = batch_->Pictures()[index].FileName;
+    return EllipsizePath(text, ThumbStripView::kCaptionWidth, QFontMetrics(ThumbListViewer->font()));
+}
+
+void TTntForm2::ThumbListViewerItemChanged() {
+    SelectedPicture = ThumbListViewer->SelectedSlot();
+    if (SelectedPicture < 0 || SelectedPicture >= PictureList().Count()) return;
+    TSharpPic& picture = PictureList()[SelectedPicture];
+    if (IsFinished(picture)) {
+        LoadIntoView(*ImgViewMain, picture.WorkFile);
+        LoadIntoView(*ImgViewSharp, picture.MapFile);
+    }
+    StatusPanel->setText(picture.FileName);
+}
+
+void TTntForm2::LoadIntoView(PictureView& view, const std::string& fileName) {
+    // The temporary files are our own; one that is gone (or damaged) only
+    // leaves its view as it was.
+    if (fileName.empty() || !QFile::exists(QFile::decodeName(fileName.c_str()))) return;
+    try {
+        Bitmap32 picture;
+        ReadPictureFile(fileName, picture);
+        if (!picture.Empty()) view.SetPicture(picture.ToImage());
+    } catch (const std::exception&) {
+    }
+}
+
+void TTntForm2::TntSpeedButtonClick() { Blinker->Toggle(); }
+
+void TTntForm2::TimerBlinkTimer() { Blinker->Tick(); }
+
+void TTntForm2::N1Click() { close(); }
+
+void TTntForm2::closeEvent(QCloseEvent* event) {
+    StopRequested = true;
+    Blinker->Stop();
+    event->accept();
+}
+
+}  // namespace orlenta::ui

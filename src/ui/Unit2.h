@@ -1,0 +1,103 @@
+#pragma once
+// The main window (TTntForm2): the thumbnail strip, the band of tools, the
+// picture view with the map view over it and the status bar, put together
+// from their own files; and the window's side of the batch: adding names,
+// starting the worker, composing the slots and showing the selection.
+#include <QMainWindow>
+#include <QByteArrayList>
+#include <QStringList>
+#include <memory>
+
+#include "batch/BatchQueue.h"
+#include "ui/FailureReports.h"
+#include "ui/ProcessPriority.h"
+
+class QLabel;
+class QUrl;
+class QTimer;
+class QToolButton;
+
+namespace orlenta::ui {
+
+class BatchProgress;
+class MapBlinker;
+class PictureView;
+class ThumbStripView;
+class ToolRow;
+class UpdateChecker;
+
+class TTntForm2 : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 783;
+    static constexpr int kHeight = 540;
+    static constexpr int kStartDelayMs = 500;
+
+    // StartArguments: the picture names of the command line as its bytes,
+    // taken 500 ms after the window opens. Job: what the worker does with
+    // each picture.
+    explicit TTntForm2(QByteArrayList startArguments, BatchQueue::Job job = nullptr,
+                       QWidget* parent = nullptr);
+    ~TTntForm2() override;
+
+    TPictureList& PictureList() { return batch_->Pictures(); }
+    BatchQueue& Batch() { return *batch_; }
+
+    // The batch (main thread).
+    // SystemName: see BatchQueue::AddPicture.
+    void AddPicture(const QString& name, const QByteArray& systemName = {});
+    void StartWorker();
+    void RefreshThumbnail(int index);
+    QString ThumbListViewerGetCaption(int index) const;
+
+    // The window's parts, by their roles.
+    ThumbStripView* ThumbListViewer = nullptr;
+    ToolRow* JvCoolBars = nullptr;
+    QToolButton* TntSpeedButton = nullptr;
+    QToolButton* TntSpeedButtonFile = nullptr;
+    PictureView* ImgViewMain = nullptr;
+    PictureView* ImgViewSharp = nullptr;
+    QLabel* StatusPanel = nullptr;  // panel 0 of the status bar
+    BatchProgress* Progress = nullptr;
+    QTimer* TimerStart = nullptr;
+    MapBlinker* Blinker = nullptr;  // owns TimerBlink and its tag
+    UpdateChecker* auAutoUpgrader = nullptr;
+    // The picture last reported as selected; Delete and Rename act on it.
+    int SelectedPicture = 0;
+
+public slots:
+    void TimerStartTimer();
+    void JvThreadLoadsFinish();
+    void ThumbListViewerItemChanged();
+    void TntSpeedButtonClick();
+    void TimerBlinkTimer();
+    void N1Click();
+
+    // Triage and the other input channels (InputChannels.cpp).
+    void Delete1Click();
+    void Rename1Click();
+    void TntSpeedButtonFileClick();
+    void JvDragDropDrop(const QStringList& names);
+    void JvAppInstancesCmdLineReceived(const QStringList& lines);
+    void auAutoUpgraderHostUnreachable(const QUrl& url, const QString& hostName);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // TntFormCloseQuery
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;  // JvDragDrop
+
+private:
+    void BuildLayout();
+    void ConnectParts();
+    void SetUpInputChannels();
+    void TntFormCreate();
+    void ShowPictureFailed(int index, const QString& message);
+    void LoadIntoView(PictureView& view, const std::string& fileName);
+
+    QByteArrayList startArguments_;
+    BatchQueue* batch_;
+    FailureReports failures_;
+    ProcessPriority priority_;
+};
+
+}  // namespace orlenta::ui

@@ -1,0 +1,70 @@
+// The program: one window over the batch. Each argument names a picture.
+#include <QApplication>
+#include <QFile>
+#include <clocale>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "batch/PictSt.h"
+#include "batch/TempFolder.h"
+#include "imaging/JPEG_IO.h"
+#include "ui/InstanceGuard.h"
+#include "ui/TerminationSignals.h"
+#include "ui/Unit2.h"
+#include "util/func.h"
+
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Every picture's analysis allocates and frees buffers of tens or
+    // hundreds of megabytes. By default glibc raises its mmap threshold after
+    // the first such free and from then on keeps up to twice that much freed
+    // memory in the worker's arena for good. A fixed threshold serves every
+    // large buffer from its own mapping, which goes back to the system the
+    // moment it is freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orlenta"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orlenta"));
+    std::setlocale(LC_NUMERIC, "C");  // QApplication took the user's locale
+    orlenta::FuncUnitStart();
+    orlenta::DetectCpu();
+
+    // One instance per user: a second start hands its names to the first
+    // and ends before it shows any window.
+    orlenta::ui::InstanceGuard guard;
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+        if (orlenta::ui::ClaimOrHandOver(guard, arguments) == orlenta::ui::StartRole::HandedOver) return 0;
+    }
+
+    int exitCode = 0;
+    {
+        // The arguments as the file system's bytes: QCoreApplication's text
+        // form would lose a name that is not valid in the system's encoding.
+        QByteArrayList names;
+        for (int i = 1; i < argc; ++i) names << QByteArray(argv[i]);
+        orlenta::ui::TTntForm2 window(names);
+        QObject::connect(&guard, &orlenta::ui::InstanceGuard::CmdLineReceived, &window,
+                         &orlenta::ui::TTntForm2::JvAppInstancesCmdLineReceived);
+        QObject::connect(&guard, &orlenta::ui::InstanceGuard::ActivateRequested, &window, [&window] {
+            window.showNormal();
+            window.raise();
+            window.activateWindow();
+        });
+        // A termination signal closes the window as its close button does,
+        // so the pictures' temporary files go as at any other end.
+        orlenta::ui::OnTerminationSignals([] {
+            QApplication::closeAllWindows();
+            QCoreApplication::quit();
+        });
+        window.show();
+        exitCode = app.exec();
+        orlenta::StopRequested = true;
+        window.Batch().Shutdown();  // the worker first, then every picture
+    }
+    orlenta::RemoveTempFolder();
+    return exitCode;
+}

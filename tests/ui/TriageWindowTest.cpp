@@ -1,0 +1,207 @@
+// Delete, Rename, dropped files and a second start, through the real window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+
+#include "batch/PictureList.h"
+#include "ui/WasteBasket.h"
+#include "ui/WindowFixture.h"
+
+namespace orlenta::test {
+namespace {
+
+class TriageTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        // The trash lives in the test's own folder (same file system as HOME).
+        savedHome_ = qgetenv("HOME");
+        savedData_ = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QByteArray::fromStdString(folder.Path()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder.File("data")));
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        qputenv("HOME", savedHome_);
+        if (savedData_.isEmpty()) qunsetenv("XDG_DATA_HOME"); else qputenv("XDG_DATA_HOME", savedData_);
+    }
+    // A window with the pictures named, every one analysed and shown.
+    void OpenAnalysed(const QStringList& names) {
+        Open(names);
+        for (int i = 0; i < names.size(); ++i) ASSERT_TRUE(WaitForState(i, kStateShown)) << i;
+    }
+    Bitmap32 Thumb(int index) const { return *window->PictureList()[index].ThumbBitmap; }
+    int ErrorBoxes() const {
+        int count = 0;
+        for (const Box& box : boxes) count += box.kind == ui::MessageKind::Error;
+        return count;
+    }
+
+private:
+    QByteArray savedHome_, savedData_;
+};
+
+bool SamePixels(const Bitmap32& a, const Bitmap32& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+}
+
+TEST_F(TriageTest, DeleteBeforeAnySelectionTrashesTheFirstPictureAndMarksItsSlot) {
+    const QString first = Jpeg("first.jpg", 120, 90);
+    const QString second = Jpeg("second.jpg", 120, 90);
+    OpenAnalysed({first, second});
+    ASSERT_EQ(window->SelectedPicture, 0);
+    const Bitmap32 before = Thumb(0);
+
+    window->Delete1Click();
+
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder.File("data/Trash/files/first.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    Bitmap32 expected = before;
+    ui::DrawWasteBasket(expected, 4, 12);
+    EXPECT_TRUE(SamePixels(Thumb(0), expected));
+    EXPECT_FALSE(SamePixels(Thumb(0), before));
+    EXPECT_EQ(ErrorBoxes(), 0);
+    // The picture stays, with its state and its analysis.
+    EXPECT_EQ(window->PictureList().Count(), 2);
+    EXPECT_EQ(State(0), kStateShown);
+}
+
+TEST_F(TriageTest, DeletingAFileThatIsGoneReportsItAndDrawsNoMark) {
+    const QString name = Jpeg("gone.jpg", 60, 60);
+    OpenAnalysed({name});
+    ASSERT_TRUE(QFile::remove(name));
+    const Bitmap32 before = Thumb(0);
+
+    window->Delete1Click();
+
+    ASSERT_EQ(ErrorBoxes(), 1);
+    EXPECT_TRUE(boxes.back().text.contains(name)) << boxes.back().text.toStdString();
+    EXPECT_TRUE(SamePixels(Thumb(0), before));
+}
+
+TEST_F(TriageTest, RenamePutsBadInFrontOfTheNameAndFileNameFollows) {
+    const QString name = Jpeg("img.jpg", 60, 60);
+    OpenAnalysed({name});
+
+    window->Rename1Click();
+
+    const QString renamed = QString::fromStdString(folder.File("[bad] img.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_FALSE(QFileInfo::exists(name));
+    EXPECT_EQ(window->PictureList()[0].FileName, renamed);
+    EXPECT_EQ(window->ThumbListViewerGetCaption(0).right(3), QStringLiteral("jpg"));
+    EXPECT_EQ(ErrorBoxes(), 0);
+
+    window->Rename1Click();  // again: a second prefix
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder.File("[bad] [bad] img.jpg"))));
+}
+
+TEST_F(TriageTest, RenameNeverReplacesAnExistingFile) {
+    const QString name = Jpeg("img.jpg", 60, 60);
+    folder.Write("[bad] img.jpg", "an older file");
+    OpenAnalysed({name});
+
+    window->Rename1Click();
+
+    ASSERT_EQ(ErrorBoxes(), 1);
+    EXPECT_TRUE(boxes.back().text.contains(name));
+    EXPECT_EQ(window->PictureList()[0].FileName, name);
+    EXPECT_TRUE(QFileInfo::exists(name));
+    EXPECT_EQ(folder.Read("[bad] img.jpg"), "an older file");
+}
+
+TEST_F(TriageTest, CommandsOnAnEmptyListDoNothing) {
+    Open();
+    window->Delete1Click();
+    window->Rename1Click();
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(TriageTest, ADropAddsItsPicturesShowsTheNamesAndStartsTheWorkerOnce) {
+    Open();
+    QStringList names = {Jpeg("a.jpg", 60, 60), Jpeg("b.jpg", 60, 60), Jpeg("c.JPG", 60, 60)};
+    folder.Write("notes.txt", "words");
+    folder.Write("list.txt", "words");
+    QStringList dropped = names;
+    dropped.insert(1, QString::fromStdString(folder.File("notes.txt")));
+    dropped << QString::fromStdString(folder.File("list.txt"));
+    QSignalSpy runs(&window->Batch(), &BatchQueue::RunEnded);
+
+    window->JvDragDropDrop(dropped);
+
+    EXPECT_EQ(window->windowTitle(), dropped.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    ASSERT_EQ(window->PictureList().Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(window->PictureList()[i].FileName, names[i]);
+        EXPECT_TRUE(WaitForState(i, kStateShown)) << i;
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs.size() >= 1; }, kUiWait));
+    QTest::qWait(200);
+    EXPECT_EQ(runs.size(), 1);
+}
+
+TEST_F(TriageTest, ADropAfterTheCloseRequestStartsNothing) {
+    Open();
+    StopRequested = true;
+    window->JvDragDropDrop({Jpeg("a.jpg", 60, 60), Jpeg("b.jpg", 60, 60)});
+    EXPECT_EQ(window->PictureList().Count(), 1);
+    EXPECT_EQ(State(0), kStateWait);
+}
+
+// Two real processes: the second start hands its names to the first and
+// ends with 0; the first analyses them (the training table shows it).
+TEST(SecondStartTest, HandsItsNamesToTheRunningInstanceAndEndsWithZero) {
+    TempFolder work, runtime, temp;
+    WriteGeneratedJpeg(work.File("4 a.jpg"), 64, 48);
+    WriteGeneratedJpeg(work.File("5 b.jpg"), 64, 48);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path()));
+    environment.insert("XDG_CONFIG_DIRS", QString::fromStdString(runtime.Path()));
+    environment.insert("TMPDIR", QString::fromStdString(temp.Path()));
+    auto start = [&](QProcess& process, const QStringList& arguments) {
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QString::fromStdString(work.Path()));
+        process.start(QStringLiteral(ORLENTA_PROGRAM_PATH), arguments);
+        return process.waitForStarted(30000);
+    };
+    QProcess first;
+    ASSERT_TRUE(start(first, {}));
+    const QString socket = QString::fromStdString(runtime.Path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QDir(socket).entryList(QDir::System).isEmpty(); }, 60000));
+
+    QProcess second;
+    ASSERT_TRUE(start(second, {"4 a.jpg", "5 b.jpg"}));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    QProcess third;  // no names: only starts the worker
+    ASSERT_TRUE(start(third, {}));
+    ASSERT_TRUE(third.waitForFinished(60000));
+    EXPECT_EQ(third.exitCode(), 0);
+
+    const QString table = QString::fromStdString(work.File("Stat.txt"));
+    auto rows = [&] {
+        QFile file(table);
+        if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+        return file.readAll();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows().contains("|4.00|") && rows().contains("|5.00|"); }, 120000))
+        << first.readAllStandardError().toStdString();
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace orlenta::test

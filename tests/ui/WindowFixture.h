@@ -1,0 +1,119 @@
+#pragma once
+// A real main window over the real analysis, for tests that drive it: every
+// message box is answered and recorded, and pictures can be held before
+// their analysis until the test lets them go.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "batch/AnalysePicture.h"
+#include "common/JpegFixtures.h"
+#include "common/TestFiles.h"
+#include "ui/Messages.h"
+#include "ui/ThumbStrip.h"
+#include "ui/Unit2.h"
+
+namespace orlenta::test {
+
+constexpr int kUiWait = 60000;
+
+// The real analysis, except that a picture whose name is held waits before it
+// until it is released.
+class HeldAnalysis {
+public:
+    void Hold(const QString& name) {
+        std::lock_guard lock(mutex_);
+        held_.insert(name);
+    }
+    void Release(const QString& name) {
+        std::lock_guard lock(mutex_);
+        held_.erase(name);
+        changed_.notify_all();
+    }
+    void ReleaseAll() {
+        std::lock_guard lock(mutex_);
+        held_.clear();
+        changed_.notify_all();
+    }
+    bool Began(const QString& name) const {
+        std::lock_guard lock(mutex_);
+        return begun_.contains(name);
+    }
+    void operator()(TSharpPic& picture) {
+        {
+            std::unique_lock lock(mutex_);
+            begun_.insert(picture.FileName);
+            changed_.wait(lock, [&] { return !held_.contains(picture.FileName); });
+        }
+        AnalysePicture(picture);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<QString> held_;
+    std::set<QString> begun_;
+};
+
+struct Box {
+    ui::MessageKind kind;
+    QString text;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StopRequested = false;
+        ui::SetMessageHandler([this](ui::MessageKind kind, const QString& text, QMessageBox::StandardButtons) {
+            boxes.push_back({kind, text});
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override {
+        analysis.ReleaseAll();
+        window.reset();
+        ui::SetMessageHandler({});
+        StopRequested = false;
+    }
+
+    // A window whose worker runs the held analysis.
+    ui::TTntForm2& Open(const QStringList& arguments = {}) {
+        QByteArrayList bytes;
+        for (const QString& argument : arguments) bytes << QFile::encodeName(argument);
+        return OpenWithBytes(bytes);
+    }
+    ui::TTntForm2& OpenWithBytes(const QByteArrayList& arguments) {
+        window = std::make_unique<ui::TTntForm2>(arguments, [this](TSharpPic& picture) { analysis(picture); });
+        return *window;
+    }
+    // A JPEG file of Width x Height in the test's folder; its path.
+    QString Jpeg(const std::string& name, int width, int height) {
+        WriteGeneratedJpeg(folder.File(name), width, height);
+        return QString::fromStdString(folder.File(name));
+    }
+    int Slots() const { return window->ThumbListViewer->Model()->SlotCount(); }
+    QImage Slot(int index) const {
+        return window->ThumbListViewer->Model()->SlotPixmap(index).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    std::string State(int index) const { return std::string(window->PictureList()[index].State.Get()); }
+    bool WaitForState(int index, std::string_view state) {
+        return QTest::qWaitFor(
+            [&] { return index < window->PictureList().Count() && window->PictureList()[index].State == state; },
+            kUiWait);
+    }
+
+    TempFolder folder;
+    HeldAnalysis analysis;
+    std::unique_ptr<ui::TTntForm2> window;
+    std::vector<Box> boxes;
+};
+
+}  // namespace orlenta::test
