@@ -213,10 +213,6 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
     return true;
 }
 
-}  // namespace orlenta
-
-namespace orlenta {
-
 bool JpegDataIntact(const std::string& fileName) {
     const FilePtr file = OpenRegularFile(fileName);
     if (!file)

@@ -31,16 +31,26 @@ void TTntForm2::SetUpInputChannels() {
     connect(auAutoUpgrader, &UpdateChecker::HostUnreachable, this, &TTntForm2::auAutoUpgraderHostUnreachable);
 }
 
-// The worker holds a picture's lock for its whole analysis; the commands
-// never wait for it, they ask the user to try again instead.
-void TTntForm2::Delete1Click() {
-    if (SelectedPicture < 0 || SelectedPicture >= PictureList().Count()) return;
+// The selected picture, locked against the worker; null when there is none
+// or the worker is analysing it. The worker holds a picture's lock for its
+// whole analysis: the commands never wait for it, they ask the user to try
+// again instead.
+TSharpPic* TTntForm2::HoldSelectedPicture(std::unique_lock<std::mutex>& hold) {
+    if (SelectedPicture < 0 || SelectedPicture >= PictureList().Count()) return nullptr;
     TSharpPic& picture = PictureList()[SelectedPicture];
-    std::unique_lock hold(picture.Lock, std::try_to_lock);
+    hold = std::unique_lock(picture.Lock, std::try_to_lock);
     if (!hold.owns_lock()) {
         ShowMessage(this, MessageKind::Information, BusyText(picture.FileName));
-        return;
+        return nullptr;
     }
+    return &picture;
+}
+
+void TTntForm2::Delete1Click() {
+    std::unique_lock<std::mutex> hold;
+    TSharpPic* held = HoldSelectedPicture(hold);
+    if (!held) return;
+    TSharpPic& picture = *held;
     const TriageResult result = MoveToTrash(picture.FileName);
     if (!result.ok) {
         // The file is still there: no mark on its thumbnail.
@@ -53,13 +63,10 @@ void TTntForm2::Delete1Click() {
 }
 
 void TTntForm2::Rename1Click() {
-    if (SelectedPicture < 0 || SelectedPicture >= PictureList().Count()) return;
-    TSharpPic& picture = PictureList()[SelectedPicture];
-    std::unique_lock hold(picture.Lock, std::try_to_lock);
-    if (!hold.owns_lock()) {
-        ShowMessage(this, MessageKind::Information, BusyText(picture.FileName));
-        return;
-    }
+    std::unique_lock<std::mutex> hold;
+    TSharpPic* held = HoldSelectedPicture(hold);
+    if (!held) return;
+    TSharpPic& picture = *held;
     const TriageResult result = RenameBad(picture.FileName);
     if (!result.ok) {
         // FileName keeps naming the file that is really there.

@@ -7,6 +7,7 @@
 #include <QByteArrayList>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 
 #include "batch/BatchQueue.h"
 #include "ui/FailureReports.h"
@@ -90,6 +91,7 @@ private:
     void BuildLayout();
     void ConnectParts();
     void SetUpInputChannels();
+    TSharpPic* HoldSelectedPicture(std::unique_lock<std::mutex>& hold);
     void TntFormCreate();
     void ShowPictureFailed(int index, const QString& message);
     void LoadIntoView(PictureView& view, const std::string& fileName);
