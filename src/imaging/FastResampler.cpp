@@ -7,6 +7,7 @@
 #include "imaging/Bitmap32.h"
 #include "imaging/CubicResampler.h"
 #include "util/Parallel.h"
+#include "util/TargetClones.h"
 
 namespace orlenta {
 
@@ -44,7 +45,7 @@ bool FitsIn32Bits(const AxisTable& columns, const AxisTable& rows) {
     return 255 * columns.largestAbsSum * rows.largestAbsSum < (int64_t{1} << 31);
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AddRow(int32_t* sums, const uint8_t* row, int32_t weight,
+ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t weight,
                                                                 int n) {
     for (int p = 0; p < n; ++p) sums[p] += weight * row[p];
 }

@@ -8,6 +8,7 @@
 #include "imaging/Dib.h"
 #include "imaging/GBlur2.h"
 #include "util/Parallel.h"
+#include "util/TargetClones.h"
 
 namespace orlenta {
 
@@ -27,7 +28,7 @@ inline uint8_t Finish(int32_t high, int32_t low) {
 
 // Radius 1 has five taps: written out so that the compiler vectorises the
 // loop over bytes with the taps in registers.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void Convolve5(const uint8_t* const* taps,
+ORLENTA_TARGET_CLONES void Convolve5(const uint8_t* const* taps,
                                                                    const IntegerKernel& k, uint8_t* out,
                                                                    int n) {
     const uint8_t *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4];
@@ -43,7 +44,7 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void Convolv
 }
 
 // Any number of taps: one tap at a time over a chunk of sums.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ConvolveAny(const uint8_t* const* taps,
+ORLENTA_TARGET_CLONES void ConvolveAny(const uint8_t* const* taps,
                                                                      const IntegerKernel& k,
                                                                      uint8_t* out, int n) {
     int32_t high[kChunk], low[kChunk];
