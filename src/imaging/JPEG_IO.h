@@ -21,7 +21,9 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
 // in any colour space (CMYK included). Lets another decoder take a JPEG
 // that ReadJpegBitmap refuses for its colour space, but never one that is
 // cut short or damaged.
-bool JpegDataIntact(const std::string& fileName);
+// Width and Height, when given, receive the size its header states (0 when
+// there is no readable header), so that a refusal can say "too large".
+bool JpegDataIntact(const std::string& fileName, int* width = nullptr, int* height = nullptr);
 
 enum class CreateMode {
     Replace,    // an existing file is replaced

@@ -213,7 +213,7 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
     return true;
 }
 
-bool JpegDataIntact(const std::string& fileName) {
+bool JpegDataIntact(const std::string& fileName, int* width, int* height) {
     const FilePtr file = OpenRegularFile(fileName);
     if (!file)
         return false;
@@ -221,6 +221,8 @@ bool JpegDataIntact(const std::string& fileName) {
     if (!decoder.ReadHeader())
         return false;
     const JpegFrame frame = decoder.Frame();
+    if (width) *width = frame.width;
+    if (height) *height = frame.height;
     return PictureSizeAllowed(frame.width, frame.height) && decoder.ReadAndDiscard();
 }
 

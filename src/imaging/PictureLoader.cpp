@@ -100,8 +100,10 @@ QImage ReadByContentThenExtension(QFile& file, const std::string& name, std::str
     if (byContent.canRead()) {
         // Qt's JPEG reader fills a file that is cut short with grey and calls
         // it a success; a photographer must never get a score for that.
-        if (byContent.format() == "jpeg" && !JpegDataIntact(name)) {
-            failure = "the picture is damaged or cut short";
+        int width = 0, height = 0;
+        if (byContent.format() == "jpeg" && !JpegDataIntact(name, &width, &height)) {
+            failure = SizeFailure(width, height);
+            if (failure.empty()) failure = "the picture is damaged or cut short";
             return {};
         }
         return ReadWith(byContent, true, failure);
@@ -195,7 +197,8 @@ void LoadPicture(const std::string& fileName, PictureHolder& holder) {
         holder.Failure = "no file name was given";
         return;
     }
-    holder.Failure = MissingFileFailure(name);
+    // The system would cut the name at a NUL byte and open another file.
+    holder.Failure = name.find('\0') == std::string::npos ? MissingFileFailure(name) : "the file does not exist";
     if (!holder.Failure.empty()) {
         WriteLog(name + ": File is not found", kLogLevel);
         return;

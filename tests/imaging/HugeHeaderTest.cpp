@@ -215,9 +215,9 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    // Qt's JPEG reader does not tell these sizes; the program's own JPEG
-    // reader refuses them first (the last test).
-    {"JPEG", "jpg", Jpeg, 65000, 65000, kJustAboveWidth, kJustAboveHeight, false},
+    // Qt's JPEG reader does not tell these sizes; the loader asks the
+    // program's own JPEG reader for the header first.
+    {"JPEG", "jpg", Jpeg, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     {"PNG", "png", Png, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     {"BMP", "bmp", Bmp, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     {"GIF", "gif", Gif, 65535, 65535, kJustAboveWidth, kJustAboveHeight, true},

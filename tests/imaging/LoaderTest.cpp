@@ -154,6 +154,12 @@ TEST_F(Loader, FailuresLeaveTheBitmapEmptyAndAreLoggedWithAReason) {
         {"missing file in quotes", [](auto& f) { return "\"" + f.File("absent.png") + "\""; },
          "File is not found", "the file does not exist"},
         {"folder", [](auto& f) { return f.Path(); }, "File is not found", "this is a folder, not a picture file"},
+        {"name with a NUL byte in front of a real file's name",
+         [](auto& f) {
+             f.Write("real.png", Encoded(Pattern(4, 4, QImage::Format_RGB32), "PNG").toStdString());
+             return f.File("real.png") + std::string("\0.txt", 5);
+         },
+         "File is not found", "the file does not exist"},
         {"garbage named .jpg",
          [](auto& f) {
              f.Write("notes.jpg", "These are words, not a picture at all.\n");
