@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -82,6 +83,43 @@ TEST(TempFolderTest, AMissingSystemFolderIsAClearError) {
     }
     saved.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", saved);
     EXPECT_TRUE(IsFolder(TempFolderPath()));  // a later call tries again
+}
+
+// A pid that surely belongs to no process: a child that has ended and been
+// reaped (its number is not reused this quickly).
+pid_t DeadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(TempFolderTest, FoldersLeftByRunsThatDiedAreRemovedAtTheNextStart) {
+    RemoveTempFolder();
+    test::TempFolder scratch;
+    const std::string dead = "orlenta-" + std::to_string(DeadPid()) + "-AbC123";
+    const std::string alive = "orlenta-1-XyZ789";  // pid 1 always runs
+    const std::string other = "orlenta-x-AbC123";   // not one of ours
+    const std::string link = "orlenta-" + std::to_string(DeadPid()) + "-LnK456";
+    for (const std::string& name : {dead, alive, other}) {
+        ASSERT_EQ(::mkdir(scratch.File(name).c_str(), 0700), 0);
+        scratch.Write(name + "/Sharp.tmp", "left behind");
+    }
+    ASSERT_EQ(::mkdir(scratch.File("target").c_str(), 0700), 0);
+    scratch.Write("target/keep.txt", "not ours to remove");
+    ASSERT_EQ(::symlink(scratch.File("target").c_str(), scratch.File(link).c_str()), 0);
+
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(scratch.Path()));
+    const std::string mine = TempFolderPath();
+    saved.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", saved);
+
+    EXPECT_FALSE(IsFolder(scratch.File(dead)));
+    EXPECT_TRUE(IsFolder(scratch.File(alive)));
+    EXPECT_TRUE(IsFolder(scratch.File(other)));
+    EXPECT_EQ(scratch.Read("target/keep.txt"), "not ours to remove");
+    EXPECT_TRUE(IsFolder(mine));
+    RemoveTempFolder();
 }
 
 }  // namespace
