@@ -2,11 +2,11 @@
 // per cell and the mean score.
 #include <string>
 
+#include "analysis/BlurFeatures.h"
 #include "analysis/SharpnessFormula.h"
 #include "analysis/SharpnessFormulaFast.h"
 #include "batch/PictSt.h"
 #include "imaging/GBlur2.h"
-#include "imaging/GBlurFast.h"
 #include "imaging/UQPixels.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
@@ -84,29 +84,30 @@ double ScoreCells(TSharpPic& picture) {
     return sum;
 }
 
+// The reference: three whole-picture blurs of a 24-bit copy, each sampled
+// at the grid centres.
+void BlurAndSample(TSharpPic& picture) {
+    BlurCopyRelease release(picture);
+    picture.BlurBitmap = std::make_unique<Dib>();
+    picture.BlurBitmap->AssignFrom(*picture.SourceBitmap);
+    picture.BlurBitmap->SetPixelFormat(PixelFormat::Bits24);
+    // Attached once: the blur rewrites the copy's pixels where they are.
+    picture.BlurPixels = std::make_unique<TQuickPixels>();
+    picture.BlurPixels->Attach(*picture.BlurBitmap);
+    for (int pass = 0; pass < kBlurPasses; ++pass) {
+        GBlur(*picture.BlurBitmap, kBlurRadius);
+        picture.SampleBlurPass(pass);
+    }
+}
+
 }  // namespace
 
 void TSharpPic::ComputeScores() {
     BuildGrid();
-    BlurCopyRelease release(*this);
-    BlurBitmap = std::make_unique<Dib>();
     const bool reference = ReferenceOnly();
-    if (reference) {
-        BlurBitmap->AssignFrom(*SourceBitmap);
-        BlurBitmap->SetPixelFormat(PixelFormat::Bits24);
-    } else {
-        BlurBitmap->AssignRgbFrom(*SourceBitmap);
-    }
-    // Attached once: the blur rewrites the copy's pixels where they are.
-    BlurPixels = std::make_unique<TQuickPixels>();
-    BlurPixels->Attach(*BlurBitmap);
-    for (int pass = 0; pass < kBlurPasses; ++pass) {
-        if (reference)
-            GBlur(*BlurBitmap, kBlurRadius);
-        else
-            GBlurFast(*BlurBitmap, kBlurRadius, AnalysisThreads());
-        SampleBlurPass(pass);
-    }
+    if (reference ||
+        !SampleBlurFeatures(*SourceBitmap, kBlurRadius, RowCentres, ColumnCentres, Cells, AnalysisThreads()))
+        BlurAndSample(*this);
 
     MeanScore = 0.0;
     const double sum = reference ? ScoreCells(*this) : ScoreCellsFast(*this);

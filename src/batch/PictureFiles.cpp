@@ -6,12 +6,10 @@
 namespace orlenta {
 
 void ReadPictureFile(const std::string& path, Bitmap32& dest, std::string& failure) {
-    // The JPEG reader goes straight into the rows of a DIB; everything it
+    // The JPEG reader goes straight into the picture's rows; everything it
     // refuses (other formats, odd JPEGs) gets a second chance in the generic
     // loader.
-    Dib jpeg;
-    if (ReadJpegBitmap(&jpeg, path, true, 0)) {
-        jpeg.CopyTo(dest);  // alpha 255: a JPEG has no transparency
+    if (ReadJpegBitmap32(dest, path)) {
         failure.clear();
         return;
     }

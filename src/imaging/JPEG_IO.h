@@ -8,6 +8,7 @@
 
 namespace orlenta {
 
+class Bitmap32;
 class Dib;
 
 // Decodes FileName into Bitmap. Scale: 0 full size, 1 half, 2 quarter,
@@ -16,6 +17,12 @@ class Dib;
 // every failure (missing or unreadable file, not a JPEG, CMYK, truncated,
 // above the picture limits ...).
 bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFormat, uint8_t scale);
+
+// ReadJpegBitmap at full size with forcePixelFormat, followed by a copy into
+// a 32-bit bitmap (alpha 255), decoded straight into Bitmap's rows instead.
+// False for every file ReadJpegBitmap refuses; Bitmap is then empty, or
+// untouched when the file was refused before decoding began.
+bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName);
 
 // True when FileName is a JPEG whose every row decodes without lost data,
 // in any colour space (CMYK included). Lets another decoder take a JPEG

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/Bitmap32.h"
 #include "imaging/Dib.h"
 #include "imaging/JPEG_IO.h"
 #include "imaging/JpegLibrary.h"
@@ -88,8 +89,10 @@ public:
         return {static_cast<int>(cinfo_.image_width), static_cast<int>(cinfo_.image_height),
                 cinfo_.num_components};
     }
-    bool Start(uint8_t scale, int channels, const JpegFrame& target);
-    bool ReadRows(Dib& bitmap);
+    bool Start(uint8_t scale, J_COLOR_SPACE space, int channels, const JpegFrame& target);
+    // RowOf(y) is where row y goes.
+    template <class RowOf>
+    bool ReadRows(RowOf rowOf);
     bool ReadAndDiscard();
 
 private:
@@ -102,11 +105,11 @@ private:
 // The library's defaults (accurate integer transform, smooth chroma
 // upsampling) are set on purpose: every libjpeg-turbo build then gives the
 // same pixels, and so the same scores.
-bool JpegDecoder::Start(uint8_t scale, int channels, const JpegFrame& target) {
+bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const JpegFrame& target) {
     const bool started = RunGuarded(errors_, [&] {
         cinfo_.scale_num = 1;
         cinfo_.scale_denom = scale >= 1 && scale <= 3 ? 1u << scale : 1u;
-        cinfo_.out_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
+        cinfo_.out_color_space = space;
         cinfo_.dct_method = JDCT_ISLOW;
         cinfo_.do_fancy_upsampling = TRUE;
         jpeg_start_decompress(&cinfo_);
@@ -119,7 +122,8 @@ bool JpegDecoder::Start(uint8_t scale, int channels, const JpegFrame& target) {
 
 // Rows go from the library straight into the bitmap's own rows, a few at a
 // time so that the library needs no row buffer of its own.
-bool JpegDecoder::ReadRows(Dib& bitmap) {
+template <class RowOf>
+bool JpegDecoder::ReadRows(RowOf rowOf) {
     constexpr int kRowsPerCall = 16;
     const bool read = RunGuarded(errors_, [&] {
         JSAMPROW rows[kRowsPerCall];
@@ -127,7 +131,7 @@ bool JpegDecoder::ReadRows(Dib& bitmap) {
             const int first = static_cast<int>(cinfo_.output_scanline);
             const int count = std::min(kRowsPerCall, static_cast<int>(cinfo_.output_height) - first);
             for (int i = 0; i < count; ++i)
-                rows[i] = bitmap.ScanLine(first + i);
+                rows[i] = rowOf(first + i);
             if (jpeg_read_scanlines(&cinfo_, rows, count) == 0)
                 errors_.dataLost = true;  // a stalled source: nothing more will come
         }
@@ -172,7 +176,7 @@ bool DecodeInto(JpegDecoder& decoder, Dib& bitmap, bool forcePixelFormat, int ch
     try {
         PrepareBitmap(bitmap, forcePixelFormat, channels, target);
         SectionDescription section;
-        if (bitmap.GetSection(section) && decoder.ReadRows(bitmap))
+        if (bitmap.GetSection(section) && decoder.ReadRows([&bitmap](int y) { return bitmap.ScanLine(y); }))
             return true;
     } catch (...) {
         EmptyBitmap(bitmap);
@@ -182,6 +186,29 @@ bool DecodeInto(JpegDecoder& decoder, Dib& bitmap, bool forcePixelFormat, int ch
     return false;
 }
 
+// The open file and its decoder, the header read.
+class JpegSource {
+public:
+    explicit JpegSource(const std::string& fileName) : file_(OpenRegularFile(fileName)) {
+        if (file_) decoder_ = std::make_unique<JpegDecoder>(file_.get());
+        read_ = decoder_ && decoder_->ReadHeader();
+    }
+    bool HeaderRead() const { return read_; }
+    JpegDecoder& Decoder() { return *decoder_; }
+    JpegFrame Frame() const { return decoder_->Frame(); }
+    // A header whose picture this program takes at all: one or three
+    // channels (not CMYK or YCCK), within the size limits.
+    bool Decodable() const {
+        const JpegFrame frame = Frame();
+        return (frame.channels == 1 || frame.channels == 3) && PictureSizeAllowed(frame.width, frame.height);
+    }
+
+private:
+    FilePtr file_;
+    std::unique_ptr<JpegDecoder> decoder_;
+    bool read_ = false;
+};
+
 }  // namespace
 
 bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFormat, uint8_t scale) {
@@ -190,40 +217,51 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
     const int bitmapChannels = JpegChannelsOf(*bitmap);
     if (bitmapChannels == 0 && !forcePixelFormat)
         return false;
-    const FilePtr file = OpenRegularFile(fileName);
-    if (!file)
+    JpegSource source(fileName);
+    if (!source.HeaderRead() || !source.Decodable())
+        return false;
+    const int channels = forcePixelFormat ? source.Frame().channels : bitmapChannels;
+    const JpegFrame target = ScaledFrame(source.Frame(), scale);
+    if (!source.Decoder().Start(scale, channels == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR, channels, target))
         return false;
 
-    JpegDecoder decoder(file.get());
-    if (!decoder.ReadHeader())
-        return false;
-    const JpegFrame frame = decoder.Frame();
-    if (frame.channels != 1 && frame.channels != 3)
-        return false;  // CMYK and YCCK among others
-    if (!PictureSizeAllowed(frame.width, frame.height))
-        return false;
-    const int channels = forcePixelFormat ? frame.channels : bitmapChannels;
-    const JpegFrame target = ScaledFrame(frame, scale);
-    if (!decoder.Start(scale, channels, target))
-        return false;
-
-    if (!DecodeInto(decoder, *bitmap, forcePixelFormat, channels, target))
+    if (!DecodeInto(source.Decoder(), *bitmap, forcePixelFormat, channels, target))
         return false;
     bitmap->Changed();
     return true;
 }
 
+// The library turns grey into blue = green = red and fills the alpha byte
+// with 255, so the rows are those of a 24-bit or 8-bit decode widened to
+// 0xFFRRGGBB, without the whole-picture copy in between.
+bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName) {
+    JpegSource source(fileName);
+    if (!source.HeaderRead() || !source.Decodable())
+        return false;
+    const JpegFrame frame = source.Frame();
+    if (!source.Decoder().Start(0, JCS_EXT_BGRA, 4, frame))
+        return false;
+    try {
+        bitmap.SetSize(0, 0);
+        bitmap.SetSize(frame.width, frame.height);
+        if (source.Decoder().ReadRows([&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); }))
+            return true;
+    } catch (...) {
+        bitmap.SetSize(0, 0);
+        throw;
+    }
+    bitmap.SetSize(0, 0);
+    return false;
+}
+
 bool JpegDataIntact(const std::string& fileName, int* width, int* height) {
-    const FilePtr file = OpenRegularFile(fileName);
-    if (!file)
+    JpegSource source(fileName);
+    if (!source.HeaderRead())
         return false;
-    JpegDecoder decoder(file.get());
-    if (!decoder.ReadHeader())
-        return false;
-    const JpegFrame frame = decoder.Frame();
+    const JpegFrame frame = source.Frame();
     if (width) *width = frame.width;
     if (height) *height = frame.height;
-    return PictureSizeAllowed(frame.width, frame.height) && decoder.ReadAndDiscard();
+    return PictureSizeAllowed(frame.width, frame.height) && source.Decoder().ReadAndDiscard();
 }
 
 }  // namespace orlenta

@@ -289,15 +289,56 @@ TEST(JpegReadTest, BadInputGivesFalseQuietlyAndLeavesADefinedBitmap) {
         TempFolder folder;
         const std::string name = c.make(folder);
         Dib dib = Sentinel();
+        Bitmap32 wide(3, 2);
+        wide.Clear(0xFF123456u);
         testing::internal::CaptureStderr();
         const bool read = ReadJpegBitmap(&dib, name, true, 0);
+        const bool readWide = ReadJpegBitmap32(wide, name);
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(read) << c.what;
+        EXPECT_FALSE(readWide) << c.what;
         EXPECT_EQ(printed, "") << c.what;
-        if (c.after == After::Untouched)
+        if (c.after == After::Untouched) {
             EXPECT_TRUE(IsSentinel(dib)) << c.what;
-        else
+            EXPECT_TRUE(wide.Width() == 3 && wide.Height() == 2 && wide.Pixel(2, 1) == 0xFF123456u) << c.what;
+        } else {
             EXPECT_TRUE(dib.Width() == 0 && dib.Height() == 0) << c.what;
+            EXPECT_TRUE(wide.Empty()) << c.what;
+        }
+    }
+}
+
+// The analysis reads its pictures 32 bits wide in one step; it must see the
+// very pixels of the 24-bit or 8-bit decode that the rest of the program
+// reads, widened with alpha 255.
+TEST(JpegReadTest, ThirtyTwoBitDecodeIsTheNarrowDecodeWidened) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"colour 1 x 1", test::EncodeJpeg(test::MakeTestPicture(1, 1))},
+        {"colour 17 x 13", test::EncodeJpeg(test::MakeTestPicture(17, 13, 2), 75)},
+        {"colour 97 x 61", test::EncodeJpeg(test::MakeTestPicture(97, 61, 3), 95)},
+        {"grey 33 x 7", test::EncodeJpeg(test::MakeTestPicture(33, 7, 4), 90, JpegKind::Grey)},
+        {"progressive 40 x 48", test::EncodeProgressiveJpeg(test::MakeTestPicture(40, 48, 5))},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.Write("p.jpg", c.bytes);
+        Dib narrow;
+        ASSERT_TRUE(ReadJpegBitmap(&narrow, folder.File("p.jpg"), true, 0)) << c.what;
+        Bitmap32 expected;
+        narrow.CopyTo(expected);
+        Bitmap32 wide(5, 5);
+        ASSERT_TRUE(ReadJpegBitmap32(wide, folder.File("p.jpg"))) << c.what;
+        ASSERT_EQ(wide.Width(), expected.Width()) << c.what;
+        ASSERT_EQ(wide.Height(), expected.Height()) << c.what;
+        for (int y = 0; y < wide.Height(); ++y)
+            for (int x = 0; x < wide.Width(); ++x) {
+                ASSERT_EQ(wide.Pixel(x, y), expected.Pixel(x, y)) << c.what << " at " << x << ", " << y;
+                ASSERT_EQ(wide.Pixel(x, y) >> 24, 0xFFu) << c.what;
+            }
     }
 }
 

@@ -1,0 +1,155 @@
+#include "analysis/BlurFeatures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "batch/PictSt.h"
+#include "imaging/Bitmap32.h"
+#include "imaging/GBlur2.h"
+#include "imaging/GBlurFast.h"
+#include "util/Parallel.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr int kBytesPerPixel = 3;  // blue, green, red, as the blurred copy holds them
+constexpr int kLevels = 3;         // the source blurred once, twice and three times
+constexpr int kMinCentreRowsPerBand = 32;
+
+// The grid rows First .. Last - 1 of one band. Blur level L (1 .. 3) of
+// picture row r is the column pass over the row passes of level L - 1 at
+// rows r - Size .. r + Size, each clamped to the picture, exactly as a
+// whole-picture blur repeats its edge rows. Rows are asked for in rising
+// order, so each level keeps only a ring of its last row passes.
+class FeatureBand {
+public:
+    FeatureBand(const Bitmap32& source, const IntegerKernel& kernel, const std::vector<int32_t>& rowCentres,
+                const std::vector<int32_t>& columnCentres, CellGrid& cells, int first, int last)
+        : source_(source), kernel_(kernel), size_(kernel.taps / 2), rowCentres_(rowCentres),
+          columnCentres_(columnCentres), cells_(cells), first_(first), last_(last),
+          lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel),
+          padded_((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel) {
+        for (int level = 0; level < kLevels; ++level) {
+            rings_[level].assign(static_cast<size_t>(kernel.taps) * lineBytes_, 0);
+            ringRows_[level].assign(static_cast<size_t>(kernel.taps), -1);
+            blurred_[level].assign(lineBytes_, 0);
+        }
+    }
+
+    void Run() {
+        for (int k = first_; k < last_; ++k) Blurred(kLevels, rowCentres_[static_cast<size_t>(k)]);
+    }
+
+private:
+    int Height() const { return source_.Height(); }
+    int ClampRow(int r) const { return std::clamp(r, 0, Height() - 1); }
+
+    // Level L of row R after both passes; valid until the next call for L.
+    const uint8_t* Blurred(int level, int r) {
+        const uint8_t* taps[201];
+        // Tap i reads row r - (i - Size): the first tap the lowest row. The
+        // rows are fetched from the top down so that the ring keeps them all.
+        for (int i = kernel_.taps - 1; i >= 0; --i) taps[i] = RowPassed(level, ClampRow(r + size_ - i));
+        uint8_t* out = blurred_[level - 1].data();
+        ConvolveLine(taps, kernel_, out, static_cast<int>(lineBytes_));
+        Sample(level, r, out);
+        return out;
+    }
+
+    // Level L of row R after its row pass only (row R of the picture).
+    const uint8_t* RowPassed(int level, int r) {
+        const size_t slot = static_cast<size_t>(r % kernel_.taps);
+        uint8_t* ring = rings_[level - 1].data() + slot * lineBytes_;
+        int& held = ringRows_[level - 1][slot];
+        if (held == r) return ring;
+        const size_t margin = static_cast<size_t>(size_) * kBytesPerPixel;
+        if (level == 1)
+            NarrowSourceRow(r, padded_.data() + margin);
+        else
+            std::memcpy(padded_.data() + margin, Blurred(level - 1, r), lineBytes_);
+        RepeatEnds();
+        // Tap i at offset 3 * (2 Size - i) reads pixel x - (i - Size).
+        const uint8_t* taps[201];
+        for (int i = 0; i < kernel_.taps; ++i)
+            taps[i] = padded_.data() + static_cast<size_t>(2 * size_ - i) * kBytesPerPixel;
+        ConvolveLine(taps, kernel_, ring, static_cast<int>(lineBytes_));
+        held = r;
+        return ring;
+    }
+
+    // The source row as blue, green, red bytes, the alpha byte dropped.
+    void NarrowSourceRow(int r, uint8_t* out) const {
+        const uint32_t* row = source_.ScanLine(r);
+        const int width = source_.Width();
+        for (int x = 0; x < width; ++x) {
+            out[3 * x + 0] = static_cast<uint8_t>(row[x]);
+            out[3 * x + 1] = static_cast<uint8_t>(row[x] >> 8);
+            out[3 * x + 2] = static_cast<uint8_t>(row[x] >> 16);
+        }
+    }
+
+    // The end pixels of the padded row repeated Size times beyond either end.
+    void RepeatEnds() {
+        uint8_t* pad = padded_.data();
+        const size_t margin = static_cast<size_t>(size_) * kBytesPerPixel;
+        for (int i = 0; i < size_; ++i) {
+            std::memcpy(pad + i * kBytesPerPixel, pad + margin, kBytesPerPixel);
+            std::memcpy(pad + margin + lineBytes_ + i * kBytesPerPixel, pad + margin + lineBytes_ - kBytesPerPixel,
+                        kBytesPerPixel);
+        }
+    }
+
+    // Records level L of row R at the centres of that row, when it is a grid
+    // row of this band.
+    void Sample(int level, int r, const uint8_t* blurred) {
+        const auto begin = rowCentres_.begin() + first_, end = rowCentres_.begin() + last_;
+        const auto found = std::lower_bound(begin, end, r);
+        if (found == end || *found != r) return;
+        CellSample* cells = cells_[static_cast<int>(found - rowCentres_.begin())];
+        const uint32_t* source = source_.ScanLine(r);
+        const int first = 3 * (level - 1);
+        for (size_t i = 0; i < columnCentres_.size(); ++i) {
+            const int x = columnCentres_[i];
+            const uint8_t* b = blurred + static_cast<size_t>(x) * kBytesPerPixel;
+            const uint32_t s = source[x];
+            uint8_t* d = cells[i].dRGB;
+            d[first + 0] = static_cast<uint8_t>(std::abs(int{b[2]} - static_cast<int>((s >> 16) & 255u)));
+            d[first + 1] = static_cast<uint8_t>(std::abs(int{b[1]} - static_cast<int>((s >> 8) & 255u)));
+            d[first + 2] = static_cast<uint8_t>(std::abs(int{b[0]} - static_cast<int>(s & 255u)));
+        }
+    }
+
+    const Bitmap32& source_;
+    const IntegerKernel& kernel_;
+    int size_;
+    const std::vector<int32_t>& rowCentres_;
+    const std::vector<int32_t>& columnCentres_;
+    CellGrid& cells_;
+    int first_, last_;
+    size_t lineBytes_;
+    std::vector<uint8_t> padded_;
+    std::vector<uint8_t> rings_[kLevels];
+    std::vector<int> ringRows_[kLevels];  // the row each ring slot holds, -1 for none
+    std::vector<uint8_t> blurred_[kLevels];
+};
+
+}  // namespace
+
+bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector<int32_t>& rowCentres,
+                        const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads) {
+    if (source.Width() > kMaxBlurLine || source.Height() > kMaxBlurLine) return false;
+    GaussKernel kernel;
+    MakeGaussKernel(kernel, radius, 255.0, 1.0);
+    IntegerKernel integer;
+    if (!MakeIntegerKernel(kernel, integer)) return false;
+    if (rowCentres.empty() || columnCentres.empty()) return true;
+    const int rows = static_cast<int>(rowCentres.size());
+    ParallelRanges(rows, threads, kMinCentreRowsPerBand, [&](int first, int last) {
+        FeatureBand(source, integer, rowCentres, columnCentres, cells, first, last).Run();
+    });
+    return true;
+}
+
+}  // namespace orlenta

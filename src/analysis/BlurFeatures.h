@@ -1,0 +1,28 @@
+#pragma once
+// The blur features of the analysis, fast: for every grid centre, how far
+// the first, second and third blur of the source move each colour, with
+// the very bytes that three whole-picture blurs and their sampling give.
+//
+// Only the grid centres are ever read from the blurred pictures, and the
+// blur reaches a few rows only, so the three blurs run together over a
+// small window of rows that moves down the picture: no blurred copy of the
+// whole picture is made, and each band of grid rows can go to its own
+// thread (a band recomputes the few rows it shares with its neighbours).
+#include <cstdint>
+#include <vector>
+
+namespace orlenta {
+
+class Bitmap32;
+class CellGrid;
+
+// Fills dRGB[0 .. 8] of every cell of Cells (RowCentres.size() rows of
+// ColumnCentres.size() cells): dRGB[3 * (n - 1) + c] is the difference in
+// red, green, blue (c = 0, 1, 2) between the source and its n-th blur of
+// Radius at the cell's centre. False, touching nothing, when the blur of
+// Radius is not exact in integer arithmetic or the picture is beyond the
+// blur's reach: the caller then takes the reference blurs.
+bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector<int32_t>& rowCentres,
+                        const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads);
+
+}  // namespace orlenta

@@ -1,0 +1,98 @@
+// The blur features computed in a moving window of rows against three
+// whole-picture reference blurs sampled at the grid centres: the same bytes
+// at every centre, for every grid step, picture size, band split and thread
+// count, edges included.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnalysisFixtures.h"
+#include "analysis/BlurFeatures.h"
+#include "batch/PictSt.h"
+#include "imaging/Dib.h"
+#include "imaging/GBlur2.h"
+#include "imaging/UQPixels.h"
+
+namespace orlenta {
+namespace {
+
+std::vector<uint8_t> Features(const CellGrid& cells) {
+    std::vector<uint8_t> bytes;
+    for (const CellSample& cell : cells) bytes.insert(bytes.end(), cell.dRGB, cell.dRGB + 9);
+    return bytes;
+}
+
+// The reference: a 24-bit copy blurred three times, sampled after each blur.
+std::vector<uint8_t> ReferenceFeatures(const Bitmap32& picture, int step) {
+    TSharpPic pic;
+    pic.GridStep = step;
+    pic.SourceBitmap = std::make_unique<Bitmap32>(picture);
+    pic.BuildGrid();
+    pic.BlurBitmap = std::make_unique<Dib>();
+    pic.BlurBitmap->AssignFrom(picture);
+    pic.BlurBitmap->SetPixelFormat(PixelFormat::Bits24);
+    pic.BlurPixels = std::make_unique<TQuickPixels>();
+    pic.BlurPixels->Attach(*pic.BlurBitmap);
+    for (int pass = 0; pass < 3; ++pass) {
+        GBlur(*pic.BlurBitmap, 1.0);
+        pic.SampleBlurPass(pass);
+    }
+    pic.BlurPixels.reset();
+    return Features(pic.Cells);
+}
+
+std::vector<uint8_t> FastFeatures(const Bitmap32& picture, int step, int threads) {
+    TSharpPic pic;
+    pic.GridStep = step;
+    pic.SourceBitmap = std::make_unique<Bitmap32>(picture);
+    pic.BuildGrid();
+    EXPECT_TRUE(SampleBlurFeatures(picture, 1.0, pic.RowCentres, pic.ColumnCentres, pic.Cells, threads));
+    return Features(pic.Cells);
+}
+
+TEST(BlurFeaturesTest, EveryCentreMatchesTheWholePictureBlurs) {
+    struct Size { int width, height; };
+    std::vector<Size> sizes;
+    for (int side = 1; side <= 17; ++side) sizes.push_back({side, 18 - side});
+    for (int side : {1, 2, 3, 6, 13}) sizes.push_back({side, side});
+    sizes.push_back({97, 89});    // primes
+    sizes.push_back({211, 401});  // several bands on several threads
+    sizes.push_back({400, 7});
+    for (const Size& size : sizes)
+        for (int step : {1, 2, 3, 5}) {
+            // No grid at all; and the reference's pixel accessor takes no
+            // picture of one row.
+            if (size.width < step || size.height < step || size.height == 1) continue;
+            Bitmap32 picture(size.width, size.height);
+            test::FillNoise(picture, static_cast<uint32_t>(size.width * 977 + size.height * 13 + step));
+            const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height) +
+                                     ", step " + std::to_string(step);
+            SCOPED_TRACE(what);
+            const std::vector<uint8_t> reference = ReferenceFeatures(picture, step);
+            for (int threads : {1, 3}) EXPECT_EQ(FastFeatures(picture, step, threads), reference) << what;
+        }
+}
+
+// Noise hardly reaches the clamping at 255; flat bright areas and hard
+// edges do, and the sums of the three blurs must still agree there.
+TEST(BlurFeaturesTest, SaturatedAreasAndHardEdgesMatchToo) {
+    Bitmap32 picture(131, 77);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const bool bright = (x / 7 + y / 5) % 2 == 0;
+            picture.SetPixel(x, y, bright ? 0xFFFFFFFFu : 0xFF00FF00u | static_cast<uint32_t>(x * 2));
+        }
+    EXPECT_EQ(FastFeatures(picture, 3, 2), ReferenceFeatures(picture, 3));
+}
+
+TEST(BlurFeaturesTest, AGridWithoutCellsIsLeftAlone) {
+    Bitmap32 picture(5, 40);
+    CellGrid cells;
+    EXPECT_TRUE(SampleBlurFeatures(picture, 1.0, {}, {1, 4}, cells, 2));
+    EXPECT_EQ(cells.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace orlenta
