@@ -83,5 +83,21 @@ TEST_F(Ellipsize, NeverSplitsACharacterOfTwoUnits) {
     }
 }
 
+// Found by fuzzing: Qt measures this text (34 NULs and four rare
+// characters) at different widths on different calls. The caption must
+// still be the text itself or its head, "..." and an end of it.
+TEST_F(Ellipsize, TextQtMeasuresUnsteadilyStillGivesAWholeOrShortenedCaption) {
+    QString text(34, QChar(0));
+    for (char16_t unit : {u'\uAA00', u'\uF72C', u'\u2E43', u'\u8BFB'}) text += QChar(unit);
+    for (int maxWidth : {42, 0, 300}) {
+        const QString result = EllipsizePath(text, maxWidth, metrics_);
+        if (result == text) continue;
+        const qsizetype dots = result.indexOf(kDots, 1);
+        ASSERT_GT(dots, 0) << maxWidth;
+        EXPECT_TRUE(text.startsWith(result.left(dots))) << maxWidth;
+        EXPECT_TRUE(text.endsWith(result.mid(dots + 3))) << maxWidth;
+    }
+}
+
 }  // namespace
 }  // namespace orlenta
