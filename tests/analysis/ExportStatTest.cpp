@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QString>
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -240,27 +238,6 @@ TEST(ExportStat, FailedWriteIsAnError) {
     }
 }
 
-// Holds the file size limit of this process low for one test, so that a
-// write stops part-way as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit low = saved_;
-        low.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &low);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST(ExportStat, WriteStoppedPartWayLeavesTheTableAsItWas) {
     TempFolder folder;
     TSharpPic picture;
@@ -269,7 +246,7 @@ TEST(ExportStat, WriteStoppedPartWayLeavesTheTableAsItWas) {
     const std::string before = kHeader + kExampleRow;
     folder.Write("Stat.txt", before);
     {
-        FileSizeLimit limit(4096);
+        test::FileSizeLimit limit(4096);
         EXPECT_THROW(ExportStat(picture, folder.File("Stat.txt")), InOutError);
         EXPECT_THROW(ExportStat(picture, folder.File("New.txt")), InOutError);
     }

@@ -2,6 +2,8 @@
 // Helpers for tests that need files: a private temporary folder per test and
 // small pictures made on the spot.
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
 #include <string>
 
 namespace orlenta::test {
@@ -17,6 +19,21 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Holds this process's file size limit at Bytes for its lifetime, so that a
+// write stops part-way as on a full disk (SIGXFSZ is ignored meanwhile: a
+// failed write instead of a dead process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
 };
 
 std::string ReadWholeFile(const std::string& path);

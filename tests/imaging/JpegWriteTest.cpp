@@ -1,12 +1,10 @@
 // Writing bitmaps as JPEG files: what comes back when read, names in any
 // script, and failures that raise the write error and leave no file behind.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -124,32 +122,12 @@ TEST(JpegWriteTest, RefusalsRaiseTheWriteErrorAndCreateNothing) {
     }
 }
 
-// Lowers the file size limit for its lifetime, so that writes fail part way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of a dead process
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST(JpegWriteTest, AWriteThatFailsPartWayLeavesNoFile) {
     Dib dib = PictureDib(300, 200, PixelFormat::Bits24);
     TempFolder folder;
     for (const CreateMode mode : {CreateMode::Replace, CreateMode::Exclusive}) {
         {
-            FileSizeLimit limit(1000);
+            test::FileSizeLimit limit(1000);
             EXPECT_THROW(WriteJpegBitmap(dib, folder.File("a.jpg"), 90, mode), JpegWriteError);
         }
         EXPECT_FALSE(Exists(folder.File("a.jpg")));

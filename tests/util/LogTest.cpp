@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -146,6 +147,35 @@ TEST_F(WriteLogTest, UnwritableLogIsSilentAndLeavesNoTrace) {
     EXPECT_EQ(folder_.Read("plain"), "file");
     EXPECT_FALSE(NameTaken(folder_.File("missing")));
     EXPECT_FALSE(NameTaken(folder_.File("folder.log1.bak")));
+}
+
+// A disk that fills up while the line is written: the lines already there
+// stay as they were, no part of the new one is left, and the next line
+// goes in whole once there is room again.
+TEST_F(WriteLogTest, AFullDiskLosesTheLineAndNothingElse) {
+    WriteLog("first", 5);
+    const std::string before = LogText();
+    {
+        test::FileSizeLimit limit(before.size() + 10);  // room for a part of the next line only
+        errno = EINTR;
+        EXPECT_NO_THROW(WriteLog("lost on the full disk", 5));
+        EXPECT_EQ(errno, EINTR);
+    }
+    EXPECT_EQ(LogText(), before);
+    WriteLog("after", 5);
+    EXPECT_EQ(LogText().substr(before.size() + kStampLength), ": after" + kTail);
+}
+
+// A read-only log (or a folder the user may not write to, where the log is
+// missing) loses the line; the log stays as it was.
+TEST_F(WriteLogTest, AReadOnlyLogLosesTheLine) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write to any file";
+    WriteLog("kept", 5);
+    const std::string before = LogText();
+    ASSERT_EQ(::chmod(log_.c_str(), 0444), 0);
+    EXPECT_NO_THROW(WriteLog("lost", 5));
+    ::chmod(log_.c_str(), 0644);
+    EXPECT_EQ(LogText(), before);
 }
 
 TEST(LogFilePath, IsTheProgramPathWithTheLogExtension) {
