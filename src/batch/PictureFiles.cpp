@@ -22,10 +22,7 @@ void ReadPictureFile(const std::string& path, Bitmap32& dest) {
 }
 
 void WriteJpegFile(const std::string& path, const Bitmap32& source, int quality, CreateMode mode) {
-    Dib rgb;
-    rgb.AssignFrom(source);
-    rgb.SetPixelFormat(PixelFormat::Bits24);  // JPEG has no alpha channel
-    WriteJpegBitmap(rgb, path, quality, mode);
+    WriteJpegBitmap32(source, path, quality, mode);  // JPEG has no alpha channel
 }
 
 }  // namespace orlenta

@@ -41,6 +41,11 @@ enum class CreateMode {
 bool WriteJpegBitmap(Dib& bitmap, const std::string& fileName, int quality,
                      CreateMode mode = CreateMode::Replace);
 
+// WriteJpegBitmap of a 24-bit copy of Bitmap (its alpha dropped), the same
+// file bytes, without the copy.
+bool WriteJpegBitmap32(const Bitmap32& bitmap, const std::string& fileName, int quality,
+                       CreateMode mode = CreateMode::Replace);
+
 // Row padding of a DIB row of Width pixels of Channels bytes.
 uint32_t JpegRowPadding(uint32_t width, uint32_t channels);
 

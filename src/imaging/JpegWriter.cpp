@@ -1,5 +1,5 @@
-// WriteJpegBitmap: an 8-bit or 24-bit bitmap as a three-channel YCbCr JPEG.
-// A failed write leaves no file behind.
+// WriteJpegBitmap: an 8-bit, 24-bit or 32-bit bitmap as a three-channel
+// YCbCr JPEG. A failed write leaves no file behind.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/Bitmap32.h"
 #include "imaging/Dib.h"
 #include "imaging/JPEG_IO.h"
 #include "imaging/JpegLibrary.h"
@@ -84,7 +85,10 @@ public:
     JpegEncoder(const JpegEncoder&) = delete;
     JpegEncoder& operator=(const JpegEncoder&) = delete;
 
-    bool Encode(Dib& bitmap, int channels, int quality, FILE* file);
+    // The picture's rows come from RowOf(y) in the layout of Space.
+    template <class RowOf>
+    bool Encode(int width, int height, J_COLOR_SPACE space, int components, RowOf rowOf, int quality,
+                FILE* file);
 
 private:
     jpeg_compress_struct cinfo_{};
@@ -104,23 +108,39 @@ JSAMPROW BgrRow(Dib& bitmap, int y, int channels, std::vector<uint8_t>& widened)
     return widened.data();
 }
 
-bool JpegEncoder::Encode(Dib& bitmap, int channels, int quality, FILE* file) {
-    std::vector<uint8_t> widened(channels == 1 ? static_cast<size_t>(bitmap.Width()) * 3 : 0);
+template <class RowOf>
+bool JpegEncoder::Encode(int width, int height, J_COLOR_SPACE space, int components, RowOf rowOf, int quality,
+                         FILE* file) {
     return created_ && RunGuarded(errors_, [&] {
         jpeg_stdio_dest(&cinfo_, file);
-        cinfo_.image_width = static_cast<JDIMENSION>(bitmap.Width());
-        cinfo_.image_height = static_cast<JDIMENSION>(bitmap.Height());
-        cinfo_.input_components = 3;
-        cinfo_.in_color_space = JCS_EXT_BGR;
+        cinfo_.image_width = static_cast<JDIMENSION>(width);
+        cinfo_.image_height = static_cast<JDIMENSION>(height);
+        cinfo_.input_components = components;
+        cinfo_.in_color_space = space;
         jpeg_set_defaults(&cinfo_);  // YCbCr, three components
         jpeg_set_quality(&cinfo_, quality, TRUE);
         jpeg_start_compress(&cinfo_, TRUE);
         while (cinfo_.next_scanline < cinfo_.image_height) {
-            JSAMPROW row = BgrRow(bitmap, static_cast<int>(cinfo_.next_scanline), channels, widened);
+            JSAMPROW row = rowOf(static_cast<int>(cinfo_.next_scanline));
             jpeg_write_scanlines(&cinfo_, &row, 1);
         }
         jpeg_finish_compress(&cinfo_);
     });
+}
+
+// Writes through Encode into FileName; every failure is one JpegWriteError
+// and leaves no file.
+template <class Encode>
+void WriteFile(const std::string& fileName, CreateMode mode, Encode encode) {
+    try {
+        OutputFile file(fileName, mode);
+        JpegEncoder encoder;
+        if (!encode(encoder, file.Stream()))
+            throw JpegWriteError();
+        file.Commit();
+    } catch (...) {
+        throw JpegWriteError();  // whatever went wrong, the caller learns one thing
+    }
 }
 
 }  // namespace
@@ -132,15 +152,26 @@ bool WriteJpegBitmap(Dib& bitmap, const std::string& fileName, int quality, Crea
         fileName.find('\0') != std::string::npos)
         throw JpegWriteError();
 
-    try {
-        OutputFile file(fileName, mode);
-        JpegEncoder encoder;
-        if (!encoder.Encode(bitmap, channels, quality, file.Stream()))
-            throw JpegWriteError();
-        file.Commit();
-    } catch (...) {
-        throw JpegWriteError();  // whatever went wrong, the caller learns one thing
-    }
+    std::vector<uint8_t> widened(channels == 1 ? static_cast<size_t>(bitmap.Width()) * 3 : 0);
+    WriteFile(fileName, mode, [&](JpegEncoder& encoder, FILE* stream) {
+        return encoder.Encode(
+            bitmap.Width(), bitmap.Height(), JCS_EXT_BGR, 3,
+            [&](int y) { return BgrRow(bitmap, y, channels, widened); }, quality, stream);
+    });
+    return true;
+}
+
+// The alpha byte is skipped by the library itself: the file is the one a
+// 24-bit copy of the bitmap would give, without making that copy.
+bool WriteJpegBitmap32(const Bitmap32& bitmap, const std::string& fileName, int quality, CreateMode mode) {
+    if (quality < 0 || bitmap.Empty() || fileName.find('\0') != std::string::npos)
+        throw JpegWriteError();
+    WriteFile(fileName, mode, [&](JpegEncoder& encoder, FILE* stream) {
+        return encoder.Encode(
+            bitmap.Width(), bitmap.Height(), JCS_EXT_BGRX, 4,
+            [&](int y) { return reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(bitmap.ScanLine(y))); }, quality,
+            stream);
+    });
     return true;
 }
 

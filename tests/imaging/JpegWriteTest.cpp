@@ -90,6 +90,48 @@ TEST(JpegWriteTest, NamesInAnyScriptAreWrittenAndReadAsTheyAre) {
     }
 }
 
+// The temporary pictures are written straight from 32-bit bitmaps; the
+// files must be those of the 24-bit copies, whatever the alpha bytes hold.
+TEST(JpegWriteTest, ThirtyTwoBitWriteGivesTheFileOfItsTwentyFourBitCopy) {
+    struct Case { int width, height, quality; uint32_t alpha; };
+    const Case cases[] = {{1, 1, 55, 0xFF}, {17, 13, 55, 0x00}, {51, 30, 90, 0x80}, {120, 90, 100, 0xFF}};
+    TempFolder folder;
+    for (const Case& c : cases) {
+        Bitmap32 picture = test::MakeTestPicture(c.width, c.height, c.width);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                picture.SetPixel(x, y, (picture.Pixel(x, y) & 0xFFFFFFu) | ((c.alpha + x) & 255u) << 24);
+        Dib copy;
+        copy.AssignFrom(picture);
+        copy.SetPixelFormat(PixelFormat::Bits24);
+        ASSERT_TRUE(WriteJpegBitmap(copy, folder.File("narrow.jpg"), c.quality));
+        ASSERT_TRUE(WriteJpegBitmap32(picture, folder.File("wide.jpg"), c.quality, CreateMode::Exclusive));
+        EXPECT_EQ(folder.Read("wide.jpg"), folder.Read("narrow.jpg")) << c.width << " x " << c.height;
+        ::unlink(folder.File("wide.jpg").c_str());
+    }
+}
+
+TEST(JpegWriteTest, ThirtyTwoBitRefusalsRaiseTheWriteErrorAndCreateNothing) {
+    TempFolder folder;
+    const Bitmap32 picture(8, 8);
+    struct Case { const char* what; const Bitmap32& bitmap; int quality; std::string name; };
+    const Bitmap32 empty;
+    const Case cases[] = {
+        {"empty bitmap", empty, 90, folder.File("a.jpg")},
+        {"negative quality", picture, -1, folder.File("a.jpg")},
+        {"folder that does not exist", picture, 90, folder.File("none/a.jpg")},
+        {"a folder as the name", picture, 90, folder.Path()},
+        {"name with a NUL byte", picture, 90, folder.File("a.jpg") + std::string(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(WriteJpegBitmap32(c.bitmap, c.name, c.quality, CreateMode::Exclusive), JpegWriteError) << c.what;
+        EXPECT_FALSE(Exists(folder.File("a.jpg"))) << c.what;
+    }
+    folder.Write("taken.jpg", "kept");
+    EXPECT_THROW(WriteJpegBitmap32(picture, folder.File("taken.jpg"), 90, CreateMode::Exclusive), JpegWriteError);
+    EXPECT_EQ(folder.Read("taken.jpg"), "kept");
+}
+
 TEST(JpegWriteTest, RefusalsRaiseTheWriteErrorAndCreateNothing) {
     struct Case { const char* what; PixelFormat format; int width; int quality; std::string name; };
     TempFolder folder;
