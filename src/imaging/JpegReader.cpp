@@ -26,13 +26,12 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 // Only a regular file: a folder, a pipe or a device is no picture, and a
 // pipe would block. One open, then fstat, so nothing can swap the name in
 // between.
-FilePtr OpenRegularFile(const std::string& name) {
+FilePtr OpenRegularFile(const std::string& name, struct stat& status) {
     if (name.find('\0') != std::string::npos)
         return nullptr;
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
-    struct stat status {};
     FILE* file = nullptr;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
         file = ::fdopen(fd, "rb");
@@ -189,7 +188,7 @@ bool DecodeInto(JpegDecoder& decoder, Dib& bitmap, bool forcePixelFormat, int ch
 // The open file and its decoder, the header read.
 class JpegSource {
 public:
-    explicit JpegSource(const std::string& fileName) : file_(OpenRegularFile(fileName)) {
+    explicit JpegSource(const std::string& fileName) : file_(OpenRegularFile(fileName, opened_)) {
         if (file_) decoder_ = std::make_unique<JpegDecoder>(file_.get());
         read_ = decoder_ && decoder_->ReadHeader();
     }
@@ -203,7 +202,17 @@ public:
         return (frame.channels == 1 || frame.channels == 3) && PictureSizeAllowed(frame.width, frame.height);
     }
 
+    // False when the file was cut or written anew in place since it was
+    // opened: the rows read may then mix two pictures. A file renamed,
+    // deleted or replaced under its name is still the one being read.
+    bool Unchanged() const {
+        struct stat now {};
+        return ::fstat(::fileno(file_.get()), &now) == 0 && now.st_size == opened_.st_size &&
+               now.st_mtim.tv_sec == opened_.st_mtim.tv_sec && now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
+    }
+
 private:
+    struct stat opened_ {};
     FilePtr file_;
     std::unique_ptr<JpegDecoder> decoder_;
     bool read_ = false;
@@ -227,6 +236,10 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
 
     if (!DecodeInto(source.Decoder(), *bitmap, forcePixelFormat, channels, target))
         return false;
+    if (!source.Unchanged()) {
+        EmptyBitmap(*bitmap);
+        return false;
+    }
     bitmap->Changed();
     return true;
 }
@@ -244,7 +257,8 @@ bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName) {
     try {
         bitmap.SetSize(0, 0);
         bitmap.SetSize(frame.width, frame.height);
-        if (source.Decoder().ReadRows([&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); }))
+        if (source.Decoder().ReadRows([&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); }) &&
+            source.Unchanged())
             return true;
     } catch (...) {
         bitmap.SetSize(0, 0);
@@ -261,7 +275,7 @@ bool JpegDataIntact(const std::string& fileName, int* width, int* height) {
     const JpegFrame frame = source.Frame();
     if (width) *width = frame.width;
     if (height) *height = frame.height;
-    return PictureSizeAllowed(frame.width, frame.height) && source.Decoder().ReadAndDiscard();
+    return PictureSizeAllowed(frame.width, frame.height) && source.Decoder().ReadAndDiscard() && source.Unchanged();
 }
 
 }  // namespace orlenta

@@ -12,12 +12,18 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "imaging/Bitmap32.h"
+#include "imaging/FileBytes.h"
+#include "imaging/IconContainers.h"
 #include "imaging/JPEG_IO.h"
+#include "imaging/PictureCompleteness.h"
 #include "imaging/PictureLimits.h"
 #include "util/Errors.h"
 #include "util/func.h"
@@ -64,6 +70,7 @@ std::string SizeFailure(int64_t width, int64_t height) {
 }
 
 const char* const kUnknownFormat = "this is not a picture this program can read";
+const char* const kDamaged = "the picture is damaged or cut short";
 
 std::string ReaderFailure(const QImageReader& reader) {
     switch (reader.error()) {
@@ -72,19 +79,42 @@ std::string ReaderFailure(const QImageReader& reader) {
         case QImageReader::DeviceError:
             return "the file cannot be read";
         default:
-            return "the picture is damaged or cut short";
+            return kDamaged;
     }
+}
+
+// MNG and JNG animations are scripts for libmng: tiny chunks can clone,
+// magnify and paste pictures into memory far beyond any size a header
+// states, so no check before decoding could bound them. A still picture is
+// never stored that way.
+bool IsAnimationScript(const QImageReader& reader, const FileBytes& file) {
+    const std::string signature = file.At(0, 4);
+    return reader.format() == "mng" || reader.format() == "jng" || signature == "\x8aMNG" ||
+           signature == "\x8bJNG";
+}
+
+// Why File must not reach its decoder although its header passed: an
+// animation script, a picture hidden in an icon file above the limits, or
+// data that ends before the picture does.
+std::string StructureFailure(const QImageReader& reader, const FileBytes& file) {
+    if (IsAnimationScript(reader, file)) return "this program does not read MNG animations";
+    if (const std::optional<PictureSize> hidden = OversizedIconPicture(file))
+        return SizeFailure(hidden->Width, hidden->Height);
+    if (!PictureDataComplete(reader.format(), file, reader.size())) return kDamaged;
+    return {};
 }
 
 // Decodes the first picture of Reader's file, refusing from the header a
 // picture above the limits. A reader that did not recognise the content
 // (one chosen by the extension only) gives no reason of its own.
-QImage ReadWith(QImageReader& reader, bool recognised, std::string& failure) {
+QImage ReadWith(QImageReader& reader, bool recognised, const FileBytes& file, std::string& failure) {
     const QSize size = reader.size();
     if (size.isValid()) {
         failure = SizeFailure(size.width(), size.height());
         if (!failure.empty()) return {};
     }
+    failure = StructureFailure(reader, file);
+    if (!failure.empty()) return {};
     QImage picture = reader.read();
     if (picture.isNull()) {
         failure = recognised ? ReaderFailure(reader) : kUnknownFormat;
@@ -94,29 +124,61 @@ QImage ReadWith(QImageReader& reader, bool recognised, std::string& failure) {
     return failure.empty() ? picture : QImage();
 }
 
-QImage ReadByContentThenExtension(QFile& file, const std::string& name, std::string& failure) {
-    QImageReader byContent(&file);
-    byContent.setDecideFormatFromContent(true);
-    if (byContent.canRead()) {
+// A name that opens the file behind Handle itself, not whatever Name points
+// to by now, for a check that must open the file again.
+std::string SameFileName(int handle, const std::string& name) {
+#ifdef __linux__
+    const std::string own = "/proc/self/fd/" + std::to_string(handle);
+    if (::access(own.c_str(), R_OK) == 0) return own;
+#else
+    (void)handle;
+#endif
+    return name;
+}
+
+// The reader that recognises the file's content; null when none does.
+std::unique_ptr<QImageReader> ContentReader(QFile& file, const FileBytes& bytes) {
+    auto reader = std::make_unique<QImageReader>(&file);
+    reader->setDecideFormatFromContent(true);
+    if (!reader->canRead()) return nullptr;
+    if (!EmptyIconDirectory(bytes)) return reader;
+    // Qt's icon reader took a Truevision picture for an empty icon file.
+    file.seek(0);
+    reader = std::make_unique<QImageReader>(&file, "tga");
+    reader->setAutoDetectImageFormat(false);
+    return reader->canRead() ? std::move(reader) : nullptr;
+}
+
+QImage ReadByContentThenExtension(QFile& file, const std::string& name, const FileBytes& bytes,
+                                  std::string& failure) {
+    if (const std::unique_ptr<QImageReader> byContent = ContentReader(file, bytes)) {
         // Qt's JPEG reader fills a file that is cut short with grey and calls
         // it a success; a photographer must never get a score for that.
         int width = 0, height = 0;
-        if (byContent.format() == "jpeg" && !JpegDataIntact(name, &width, &height)) {
+        if (byContent->format() == "jpeg" && !JpegDataIntact(SameFileName(file.handle(), name), &width, &height)) {
             failure = SizeFailure(width, height);
-            if (failure.empty()) failure = "the picture is damaged or cut short";
+            if (failure.empty()) failure = kDamaged;
             return {};
         }
-        return ReadWith(byContent, true, failure);
+        return ReadWith(*byContent, true, bytes, failure);
     }
     const QByteArray extension = QFileInfo(QFile::decodeName(name.c_str())).suffix().toLower().toLatin1();
     if (!extension.isEmpty() && QImageReader::supportedImageFormats().contains(extension)) {
         file.seek(0);
         QImageReader byExtension(&file, extension);
         byExtension.setAutoDetectImageFormat(false);
-        return ReadWith(byExtension, false, failure);
+        return ReadWith(byExtension, false, bytes, failure);
     }
     failure = kUnknownFormat;
     return {};
+}
+
+// True when the file's content was changed (cut short, or written anew) since
+// Before was taken. Moving or renaming it changes nothing that is compared.
+bool ChangedSince(int handle, const struct stat& before) {
+    struct stat now {};
+    return ::fstat(handle, &now) != 0 || now.st_size != before.st_size ||
+           now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
 }
 
 // Opens Name without following it into a pipe or a device (which could
@@ -142,7 +204,15 @@ QImage Decode(const std::string& name, std::string& failure) {
         failure = "the file is empty";
         return {};
     }
-    return ReadByContentThenExtension(file, name, failure);
+    // Every look into the file, the decoder's included, is at the file behind
+    // this one handle: a file renamed, deleted or replaced meanwhile is still
+    // read whole. One cut short or written anew in place is caught afterwards.
+    QImage picture = ReadByContentThenExtension(file, name, FileBytes(handle, info.st_size), failure);
+    if (!picture.isNull() && ChangedSince(handle, info)) {
+        failure = "the file changed while it was being read";
+        return {};
+    }
+    return picture;
 }
 
 // Empty when Name is a file, else why not ("File is not found" in the log).

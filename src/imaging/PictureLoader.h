@@ -20,8 +20,10 @@ void LoadPicture32(const std::string& fileName, Bitmap32& dest);
 // picture was loaded, else a clause in plain words that follows the file
 // name in a message ("<name>: " + Failure), for instance "the file does not
 // exist", "the file is empty", "this is not a picture this program can
-// read" or "the picture is larger than 200 megapixels (65000 x 65000
-// pixels)". Dest may hold a part of a damaged picture even with a failure.
+// read", "the picture is larger than 200 megapixels (65000 x 65000
+// pixels)" (also for a picture hidden in an icon file) or "the file changed
+// while it was being read". Dest may hold a part of a damaged picture even
+// with a failure.
 // Only lack of memory while copying the decoded picture raises an Error.
 void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure);
 

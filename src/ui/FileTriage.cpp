@@ -14,7 +14,7 @@ namespace orlenta::ui {
 
 namespace {
 
-TriageResult Failed(const QString& reason) { return TriageResult{false, QString(), reason}; }
+TriageResult Failed(const QString& reason) { return TriageResult{false, QString(), reason, {}}; }
 
 QString ReasonOf(int error) {
     switch (error) {
@@ -33,11 +33,11 @@ QString ReasonOf(int error) {
 
 // Both commands act on files only: an empty name, a folder or a missing
 // file is refused before anything is touched.
-QString SourceProblem(const QString& fileName) {
+QString SourceProblem(const QByteArray& fileName) {
     if (fileName.isEmpty()) return QStringLiteral("имя файла пустое");
-    if (fileName.endsWith(u'/')) return QStringLiteral("это имя папки, а не файла");
+    if (fileName.endsWith('/')) return QStringLiteral("это имя папки, а не файла");
     struct stat info {};
-    if (::lstat(QFile::encodeName(fileName).constData(), &info) != 0) return ReasonOf(errno);
+    if (::lstat(fileName.constData(), &info) != 0) return ReasonOf(errno);
     if (S_ISDIR(info.st_mode)) return QStringLiteral("это папка, а не файл");
     return QString();
 }
@@ -89,18 +89,24 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
 }  // namespace
 
 TriageResult MoveToTrash(const QString& fileName) {
-    if (QString problem = SourceProblem(fileName); !problem.isEmpty()) return Failed(problem);
+    if (QString problem = SourceProblem(QFile::encodeName(fileName)); !problem.isEmpty()) return Failed(problem);
     if (QString problem = EnsureHomeTrash(); !problem.isEmpty()) return Failed(problem);
     QFile file(fileName);
     if (!file.moveToTrash()) {
         const QString said = file.errorString();
         return Failed(said.isEmpty() ? QStringLiteral("система не переместила файл") : said);
     }
-    return TriageResult{true, file.fileName(), QString()};
+    return TriageResult{true, file.fileName(), QString(), {}};
 }
 
 TriageResult MoveToTrash(const std::string& fileNameBytes) {
-    return MoveToTrash(QFile::decodeName(QByteArray::fromStdString(fileNameBytes)));
+    const QByteArray bytes = QByteArray::fromStdString(fileNameBytes);
+    const QString name = QFile::decodeName(bytes);
+    // Text would name another file (or none): the bytes that are not UTF-8
+    // become replacement characters.
+    if (QFile::encodeName(name) != bytes)
+        return Failed(QStringLiteral("имя файла не в кодировке UTF-8, в корзину его переместит только файловый менеджер"));
+    return MoveToTrash(name);
 }
 
 QString BadName(const QString& fileName) {
@@ -108,13 +114,18 @@ QString BadName(const QString& fileName) {
     return fileName.left(nameStart) + QStringLiteral("[bad] ") + fileName.mid(nameStart);
 }
 
-TriageResult RenameBad(const QString& fileName) {
-    if (QString problem = SourceProblem(fileName); !problem.isEmpty()) return Failed(problem);
-    const QString newName = BadName(fileName);
-    if (int error = RenameNoReplace(QFile::encodeName(fileName), QFile::encodeName(newName)))
-        return Failed(ReasonOf(error));
-    return TriageResult{true, newName, QString()};
+TriageResult RenameBad(const std::string& fileNameBytes) {
+    const QByteArray bytes = QByteArray::fromStdString(fileNameBytes);
+    if (QString problem = SourceProblem(bytes); !problem.isEmpty()) return Failed(problem);
+    const qsizetype nameStart = bytes.lastIndexOf('/') + 1;
+    const QByteArray newBytes = bytes.left(nameStart) + "[bad] " + bytes.mid(nameStart);
+    if (int error = RenameNoReplace(bytes, newBytes)) return Failed(ReasonOf(error));
+    const QString newName = QFile::decodeName(newBytes);
+    return TriageResult{true, newName, QString(),
+                        QFile::encodeName(newName) == newBytes ? std::string() : newBytes.toStdString()};
 }
+
+TriageResult RenameBad(const QString& fileName) { return RenameBad(QFile::encodeName(fileName).toStdString()); }
 
 QString TrashFailureText(const QString& fileName, const QString& reason) {
     return QStringLiteral("Не удалось переместить в корзину файл\n%1\n\nПричина: %2.")

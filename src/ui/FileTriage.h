@@ -14,13 +14,17 @@ struct TriageResult {
     QString newName;
     // Why it failed, in words for the user (empty when it worked).
     QString reason;
+    // RenameBad: the file system's bytes of the new name when newName cannot
+    // hold them exactly (a name that is not valid UTF-8); else empty.
+    std::string newNameBytes;
 };
 
 // Moves the file (not a folder) into the user's freedesktop.org trash, where
 // the file manager can put it back. A relative name is taken from the
 // current folder.
 TriageResult MoveToTrash(const QString& fileName);
-// The same for a name given as the file system's bytes.
+// The same for a name given as the file system's bytes. A name that is not
+// valid UTF-8 is refused: the trash can only be reached by names as text.
 TriageResult MoveToTrash(const std::string& fileNameBytes);
 
 // The folder part of FileName (up to and including its last '/'), then
@@ -30,6 +34,9 @@ QString BadName(const QString& fileName);
 // Renames the file to BadName(FileName) in place. Fails, touching nothing,
 // when a file of the new name exists already.
 TriageResult RenameBad(const QString& fileName);
+// The same for a name given as the file system's bytes, which need not be
+// valid UTF-8.
+TriageResult RenameBad(const std::string& fileNameBytes);
 
 // The texts of the window's error boxes: the command, the file, the reason.
 QString TrashFailureText(const QString& fileName, const QString& reason);

@@ -51,7 +51,10 @@ void TTntForm2::Delete1Click() {
     TSharpPic* held = HoldSelectedPicture(hold);
     if (!held) return;
     TSharpPic& picture = *held;
-    const TriageResult result = MoveToTrash(picture.FileName);
+    // A name typed in another encoding goes by its bytes: its text would
+    // name another file.
+    const TriageResult result =
+        picture.SystemFileName.empty() ? MoveToTrash(picture.FileName) : MoveToTrash(picture.SystemFileName);
     if (!result.ok) {
         // The file is still there: no mark on its thumbnail.
         ShowMessage(this, MessageKind::Error, TrashFailureText(picture.FileName, result.reason));
@@ -67,14 +70,15 @@ void TTntForm2::Rename1Click() {
     TSharpPic* held = HoldSelectedPicture(hold);
     if (!held) return;
     TSharpPic& picture = *held;
-    const TriageResult result = RenameBad(picture.FileName);
+    const TriageResult result =
+        picture.SystemFileName.empty() ? RenameBad(picture.FileName) : RenameBad(picture.SystemFileName);
     if (!result.ok) {
         // FileName keeps naming the file that is really there.
         ShowMessage(this, MessageKind::Error, RenameFailureText(picture.FileName, result.reason));
         return;
     }
     picture.FileName = result.newName;
-    picture.SystemFileName.clear();
+    picture.SystemFileName = result.newNameBytes;
 }
 
 void TTntForm2::TntSpeedButtonFileClick() { auAutoUpgrader->StartCheck(); }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
@@ -189,14 +190,63 @@ std::string Wbmp(uint32_t width, uint32_t height) {
     return wbmp + std::string(8, '\x0f');
 }
 
-// An icon directory of one entry whose picture is a PNG with a huge header.
-std::string IcoWithPng(uint32_t width, uint32_t height) {
-    const std::string png = Png(width, height);
-    std::string ico("\x00\x00\x01\x00\x01\x00", 6);
-    ico += std::string("\x00\x00\x00\x00\x01\x00\x20\x00", 8);  // 256 x 256, 32 bits
-    PutLittle(ico, static_cast<uint32_t>(png.size()), 4);
-    PutLittle(ico, 22, 4);
-    return ico + png;
+// An icon directory (Type 1 icon, 2 cursor) whose entries all say 16 x 16,
+// holding Pictures one after the other.
+std::string IconDirectory(uint16_t type, const std::vector<std::string>& pictures) {
+    std::string ico("\x00\x00", 2);
+    PutLittle(ico, type, 2);
+    PutLittle(ico, static_cast<uint32_t>(pictures.size()), 2);
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * pictures.size());
+    for (const std::string& picture : pictures) {
+        ico += std::string("\x10\x10\x00\x00\x01\x00\x20\x00", 8);
+        PutLittle(ico, static_cast<uint32_t>(picture.size()), 4);
+        PutLittle(ico, offset, 4);
+        offset += static_cast<uint32_t>(picture.size());
+    }
+    for (const std::string& picture : pictures) ico += picture;
+    return ico;
+}
+
+// The BMP data of an icon: an info header without the file header, whose
+// height counts the colour rows and the mask rows, and a few pixel bytes.
+std::string IconBmp(uint32_t width, uint32_t height) {
+    std::string bmp;
+    PutLittle(bmp, 40, 4);
+    PutLittle(bmp, width, 4);
+    PutLittle(bmp, 2 * height, 4);
+    PutLittle(bmp, 1, 2);   // planes
+    PutLittle(bmp, 32, 2);  // bits per pixel
+    for (int i = 0; i < 6; ++i) PutLittle(bmp, 0, 4);
+    return bmp + std::string(64, '\x40');
+}
+
+// An Apple icon file of one 1024 x 1024 entry ("ic10") holding Png, after
+// the table of contents that lists it (as Qt's own writer puts it).
+std::string Icns(const std::string& png) {
+    std::string entry = "ic10" + std::string(4, '\0') + png;
+    PutBig(entry, 4, static_cast<uint32_t>(entry.size()));
+    std::string contents = "TOC " + std::string(4, '\0') + entry.substr(0, 8);
+    PutBig(contents, 4, static_cast<uint32_t>(contents.size()));
+    std::string icns = "icns" + std::string(4, '\0') + contents + entry;
+    PutBig(icns, 4, static_cast<uint32_t>(icns.size()));
+    return icns;
+}
+
+// MNG: its signature, the canvas (MHDR), then one PNG picture's chunks.
+std::string Mng(uint32_t canvasWidth, uint32_t canvasHeight, uint32_t width, uint32_t height) {
+    auto chunk = [](const std::string& type, const std::string& data) {
+        std::string bytes(4, '\0');
+        PutBig(bytes, 0, static_cast<uint32_t>(data.size()));
+        bytes += type + data + std::string(4, '\0');
+        PutBig(bytes, bytes.size() - 4, Crc32(type + data));
+        return bytes;
+    };
+    std::string header(28, '\0');
+    PutBig(header, 0, canvasWidth);
+    PutBig(header, 4, canvasHeight);
+    PutBig(header, 8, 1);  // ticks per second
+    return std::string("\x8aMNG\r\n\x1a\n", 8) + chunk("MHDR", header) + Png(width, height).substr(8, std::string::npos) +
+           chunk("MEND", "");
 }
 
 struct Format {
@@ -231,10 +281,25 @@ const Format kFormats[] = {
     {"XBM", "xbm", Xbm, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     {"XPM", "xpm", Xpm, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     {"WBMP", "wbmp", Wbmp, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
-    // The icon directory says 256 x 256 whatever the PNG inside holds; only
-    // Qt's allocation limit (about 1.6 GB) stops it, so a PNG just above
-    // the limit is decoded before it is refused. Only the huge one is here.
-    {"ICO holding a PNG", "ico", IcoWithPng, 65000, 65000, 0, 0, false},
+    // Icon files: the directory says 16 x 16; the decoder goes by the header
+    // of the picture inside, so the loader reads that header first.
+    {"ICO holding a PNG", "ico", [](uint32_t w, uint32_t h) { return IconDirectory(1, {Png(w, h)}); }, 65000, 65000,
+     kJustAboveWidth, kJustAboveHeight, true},
+    {"CUR holding a PNG", "cur", [](uint32_t w, uint32_t h) { return IconDirectory(2, {Png(w, h)}); }, 65000, 65000,
+     kJustAboveWidth, kJustAboveHeight, true},
+    {"ICO holding a BMP", "ico", [](uint32_t w, uint32_t h) { return IconDirectory(1, {IconBmp(w, h)}); }, 65000,
+     65000, kJustAboveWidth, kJustAboveHeight, true},
+    {"ICO whose second picture is the huge one", "ico",
+     [](uint32_t w, uint32_t h) { return IconDirectory(1, {Png(16, 16), Png(w, h)}); }, 65000, 65000,
+     kJustAboveWidth, kJustAboveHeight, true},
+    {"ICNS holding a PNG", "icns", [](uint32_t w, uint32_t h) { return Icns(Png(w, h)); }, 65000, 65000,
+     kJustAboveWidth, kJustAboveHeight, true},
+    // MNG animations are refused whatever they state: their chunks can make
+    // pictures in memory that no header announces.
+    {"MNG canvas", "mng", [](uint32_t w, uint32_t h) { return Mng(w, h, 1, 1); }, 65000, 65000, kJustAboveWidth,
+     kJustAboveHeight, false},
+    {"MNG of a 1 x 1 canvas around a huge picture", "mng", [](uint32_t w, uint32_t h) { return Mng(1, 1, w, h); },
+     65000, 65000, kJustAboveWidth, kJustAboveHeight, false},
 };
 
 std::string LimitReason(uint32_t width, uint32_t height) {

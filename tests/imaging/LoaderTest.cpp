@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/JpegFixtures.h"
+#include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/Bitmap32.h"
 #include "imaging/PictureLoader.h"
@@ -206,6 +207,20 @@ TEST_F(Loader, FailuresLeaveTheBitmapEmptyAndAreLoggedWithAReason) {
              return f.File("drawing.wmf");
          },
          "Loading error", "this is not a picture this program can read"},
+        {"TGA whose footer follows too few pixels",
+         [](auto& f) {
+             const std::string tga = test::EncodeTga(test::FewColourPicture(40, 30));
+             f.Write("short.tga", tga.substr(0, 18 + 40 * 3 * 10) + tga.substr(tga.size() - 26));
+             return f.File("short.tga");
+         },
+         "Loading error", "the picture is damaged or cut short"},
+        {"MNG animation (named .jpg)",
+         [](auto& f) {
+             // The signature, then the end chunk: what the reader probes.
+             f.Write("anim.jpg", std::string("\x8aMNG\r\n\x1a\n\0\0\0\0MEND\x21\x20\xf7\xd5", 20));
+             return f.File("anim.jpg");
+         },
+         "Loading error", "this program does not read MNG animations"},
         {"PNG header of 65000 x 65000",
          [](auto& f) {
              f.Write("huge.png", HugeHeaderPng());

@@ -6,13 +6,20 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "batch/PictureList.h"
+#include "common/PictureFixtures.h"
 #include "ui/WasteBasket.h"
 #include "ui/WindowFixture.h"
 
 namespace orlenta::test {
 namespace {
+
+using test::SamePixels;
 
 class TriageTest : public WindowTest {
 protected:
@@ -44,14 +51,6 @@ protected:
 private:
     QByteArray savedHome_, savedData_;
 };
-
-bool SamePixels(const Bitmap32& a, const Bitmap32& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    return true;
-}
 
 TEST_F(TriageTest, DeleteBeforeAnySelectionTrashesTheFirstPictureAndMarksItsSlot) {
     const QString first = Jpeg("first.jpg", 120, 90);
@@ -117,6 +116,118 @@ TEST_F(TriageTest, RenameNeverReplacesAnExistingFile) {
     EXPECT_EQ(window->PictureList()[0].FileName, name);
     EXPECT_TRUE(QFileInfo::exists(name));
     EXPECT_EQ(folder.Read("[bad] img.jpg"), "an older file");
+}
+
+// The file of an analysed picture changes behind the program's back; Delete
+// and Rename then refuse with a box naming it and change nothing at all.
+TEST_F(TriageTest, CommandsOnAFileChangedBehindTheProgramsBackTouchNothing) {
+    enum Command { kDelete, kRename };
+    using Change = std::function<void(TempFolder&, const std::string&)>;
+    const Change deleted = [](TempFolder& f, const std::string& n) { ::unlink(f.File(n).c_str()); };
+    const Change renamed = [](TempFolder& f, const std::string& n) {
+        ::rename(f.File(n).c_str(), f.File("moved " + n).c_str());
+    };
+    const Change byFolder = [](TempFolder& f, const std::string& n) {
+        ::unlink(f.File(n).c_str());
+        ::mkdir(f.File(n).c_str(), 0700);
+        f.Write(n + "/inside.jpg", "kept");
+    };
+    struct Case {
+        const char* label;
+        Command command;
+        Change change;
+    } cases[] = {
+        {"Delete of a file deleted meanwhile", kDelete, deleted},
+        {"Rename of a file deleted meanwhile", kRename, deleted},
+        {"Delete of a file renamed meanwhile", kDelete, renamed},
+        {"Rename of a file renamed meanwhile", kRename, renamed},
+        {"Delete of a file replaced by a folder", kDelete, byFolder},
+        {"Rename of a file replaced by a folder", kRename, byFolder},
+    };
+    QStringList names;
+    for (size_t i = 0; i < std::size(cases); ++i) names << Jpeg("p" + std::to_string(i) + ".jpg", 60, 45);
+    OpenAnalysed(names);
+    auto listing = [&] {
+        return QDir(QString::fromStdString(folder.Path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = listing();
+    for (size_t i = 0; i < std::size(cases); ++i) cases[i].change(folder, "p" + std::to_string(i) + ".jpg");
+    const QStringList changed = listing();
+    ASSERT_NE(changed, before);
+
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.label);
+        window->ThumbListViewer->SelectSlot(i);
+        ASSERT_EQ(window->SelectedPicture, i);
+        const Bitmap32 thumb = Thumb(i);
+        const size_t boxesBefore = boxes.size();
+        if (c.command == kDelete)
+            window->Delete1Click();
+        else
+            window->Rename1Click();
+        ASSERT_EQ(boxes.size(), boxesBefore + 1);
+        EXPECT_EQ(boxes.back().kind, ui::MessageKind::Error);
+        EXPECT_TRUE(boxes.back().text.contains(names[i])) << boxes.back().text.toStdString();
+        EXPECT_TRUE(SamePixels(Thumb(i), thumb));
+        EXPECT_EQ(window->PictureList()[i].FileName, names[i]);
+    }
+    // Nothing was moved, renamed or put into the trash.
+    EXPECT_EQ(listing(), changed);
+    EXPECT_EQ(folder.Read("p4.jpg/inside.jpg"), "kept");
+    EXPECT_EQ(folder.Read("p5.jpg/inside.jpg"), "kept");
+}
+
+// Delete and Rename on pictures still waiting for their analysis: the
+// renamed one is analysed under its new name, the deleted one fails with a
+// box that names it, and the run goes on.
+TEST_F(TriageTest, CommandsOnWaitingPicturesAreFollowedByTheirAnalysis) {
+    const QString held = Jpeg("held.jpg", 60, 45), renamed = Jpeg("renamed.jpg", 60, 45),
+                  deleted = Jpeg("deleted.jpg", 60, 45), last = Jpeg("last.jpg", 60, 45);
+    analysis.Hold(held);
+    Open({held, renamed, deleted, last});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return analysis.Began(held) && Slots() == 4; }, kUiWait));
+
+    window->ThumbListViewer->SelectSlot(1);
+    window->Rename1Click();
+    window->ThumbListViewer->SelectSlot(2);
+    window->Delete1Click();
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    analysis.Release(held);
+
+    ASSERT_TRUE(WaitForState(3, kStateShown));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kUiWait));
+    const QString badName = QString::fromStdString(folder.File("[bad] renamed.jpg"));
+    EXPECT_EQ(window->PictureList()[1].FileName, badName);
+    EXPECT_EQ(State(1), kStateShown);
+    EXPECT_TRUE(QFileInfo::exists(badName));
+    EXPECT_EQ(State(2), kStateWorking);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(deleted)) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains("does not exist")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder.File("data/Trash/files/deleted.jpg"))));
+}
+
+// A command-line name in another encoding ("fête.jpg" in Latin-1): its text
+// would name another file, so the commands go by its bytes.
+TEST_F(TriageTest, ANameInAForeignEncodingIsRenamedByItsBytesAndNeverTrashedByItsText) {
+    const std::string latin1 = folder.File("f\xE9te.jpg");
+    WriteGeneratedJpeg(latin1, 60, 45);
+    OpenWithBytes({QByteArray::fromStdString(latin1)});
+    ASSERT_TRUE(WaitForState(0, kStateShown));
+
+    window->Rename1Click();
+    window->Rename1Click();
+    const std::string twice = folder.File("[bad] [bad] f\xE9te.jpg");
+    EXPECT_EQ(::access(twice.c_str(), F_OK), 0);
+    EXPECT_EQ(window->PictureList()[0].SystemFileName, twice);
+    EXPECT_EQ(window->PictureList()[0].FileName, QFile::decodeName(QByteArray::fromStdString(twice)));
+    EXPECT_TRUE(boxes.empty());
+
+    window->Delete1Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("UTF-8")) << boxes[0].text.toStdString();
+    EXPECT_EQ(::access(twice.c_str(), F_OK), 0);
 }
 
 TEST_F(TriageTest, CommandsOnAnEmptyListDoNothing) {
