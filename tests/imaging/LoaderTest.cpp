@@ -221,6 +221,30 @@ TEST_F(Loader, FailuresLeaveTheBitmapEmptyAndAreLoggedWithAReason) {
              return f.File("anim.jpg");
          },
          "Loading error", "this program does not read MNG animations"},
+        // Found by fuzzing: 29-byte GIFs whose frames state far more than
+        // their data holds; Qt took seconds and hundreds of megabytes to
+        // fill the first out to 274 x 91708 pixels of one colour.
+        {"GIF frame far larger than its data (fuzzing)",
+         [](auto& f) {
+             f.Write("bomb.gif", std::string("GIF89a\x12\x01\0\0\0\0\xff\x2c\x02\x37\x0a\xb2\x35\x35\x32"
+                                             "\xb4\x0a\0\x31\xd3\0\xff\x3b", 29));
+             return f.File("bomb.gif");
+         },
+         "Loading error", "the picture is damaged or cut short"},
+        {"GIF without its version, frame larger than its data (fuzzing)",
+         [](auto& f) {
+             f.Write("bomb2.gif", std::string("GIF\0\0\0\0\0\xf5\0\x40\0\xff\x2c\x0a\x37\x0a\x32\xff\xff\x5f"
+                                              "\x40\0\x01\xf1\x61\x05\0\x3b", 29));
+             return f.File("bomb2.gif");
+         },
+         "Loading error", "the picture is damaged or cut short"},
+        {"no GIF signature, named .gif (fuzzing)",
+         [](auto& f) {
+             f.Write("bomb3.gif", std::string("\x01\0\0\0\0\0\0\x4c\xff\x01\0\0\xff\x2c\x02\x38\x0a\x35\x35"
+                                              "\x32\x12\x20\x0a\0\x2e\xd3\x01\xff\x3b", 29));
+             return f.File("bomb3.gif");
+         },
+         "Loading error", "the picture is damaged or cut short"},
         {"PNG header of 65000 x 65000",
          [](auto& f) {
              f.Write("huge.png", HugeHeaderPng());
