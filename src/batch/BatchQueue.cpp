@@ -7,6 +7,7 @@
 #include <new>
 
 #include "util/Errors.h"
+#include "util/HappensBefore.h"
 
 namespace orlenta {
 
@@ -53,7 +54,10 @@ void BatchQueue::StartWorker() {
     // Only the main thread starts runs and only it clears thread_ (in
     // OnThreadFinished), so this test and the creation below are one step.
     if (thread_ || abandon_) return;
-    thread_.reset(QThread::create([this] { JvThreadLoadsExecute(); }));
+    thread_.reset(QThread::create([this] {
+        JvThreadLoadsExecute();
+        HappensBefore(&thread_);  // the run is over: see ReapThread
+    }));
     connect(thread_.get(), &QThread::finished, this, &BatchQueue::OnThreadFinished,
             Qt::QueuedConnection);
     thread_->start(QThread::IdlePriority);
@@ -116,10 +120,17 @@ void BatchQueue::ShowFinishedPictures() {
     EmitProgress();
 }
 
+void BatchQueue::ReapThread() {
+    // The finished run's every access comes before whatever this thread does
+    // with the pictures and the queue from here on.
+    HappensAfter(&thread_);
+    thread_.reset();
+}
+
 void BatchQueue::OnThreadFinished() {
     if (!thread_) return;  // already reaped by WaitForWorker
     thread_->wait();
-    thread_.reset();
+    ReapThread();
     if (abandon_) return;
     emit RunEnded();
     EmitProgress();
@@ -133,7 +144,7 @@ void BatchQueue::WaitForWorker() {
     // thread can run: serve this object's posted calls between short waits.
     while (thread_ && !thread_->wait(QDeadlineTimer(20)))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    thread_.reset();
+    ReapThread();
 }
 
 void BatchQueue::Shutdown() {

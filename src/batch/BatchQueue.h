@@ -91,6 +91,7 @@ private:
     void ReportFailure(int index, const QString& kind, const QString& reason);
     void OnThreadFinished();
     void WaitForWorker();
+    void ReapThread();  // after the worker's thread has ended
     void EmitProgress();
 
     Job job_;

@@ -187,7 +187,9 @@ TEST_F(InstanceGuardTest, MalformedAndOversizedMessagesAreRefusedAndThePrimaryGo
     ASSERT_TRUE(primary.TryBecomePrimary());
     QSignalSpy lines(&primary, &InstanceGuard::CmdLineReceived);
 
-    EXPECT_EQ(RawExchange(QByteArray("\x16\x03\x01 garbage\n\0\0\xFF", 18)), "ERR\n");
+    // Sized from the literal: it holds NUL bytes, so strlen would stop early.
+    static constexpr char kGarbage[] = "\x16\x03\x01 garbage\n\0\0\xFF";
+    EXPECT_EQ(RawExchange(QByteArray(kGarbage, sizeof kGarbage - 1)), "ERR\n");
     EXPECT_EQ(RawExchange("ORLENTA-HANDOVER 1\nF 0\n\nA 1\nxy\nEND\n"), "ERR\n");
 
     // Past one megabyte without an end: cut off without an answer.
