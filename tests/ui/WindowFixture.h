@@ -7,15 +7,13 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "batch/AnalysePicture.h"
 #include "common/JpegFixtures.h"
+#include "common/NameGate.h"
 #include "common/TestFiles.h"
 #include "ui/Messages.h"
 #include "ui/ThumbStrip.h"
@@ -27,40 +25,12 @@ constexpr int kUiWait = 60000;
 
 // The real analysis, except that a picture whose name is held waits before it
 // until it is released.
-class HeldAnalysis {
+class HeldAnalysis : public NameGate {
 public:
-    void Hold(const QString& name) {
-        std::lock_guard lock(mutex_);
-        held_.insert(name);
-    }
-    void Release(const QString& name) {
-        std::lock_guard lock(mutex_);
-        held_.erase(name);
-        changed_.notify_all();
-    }
-    void ReleaseAll() {
-        std::lock_guard lock(mutex_);
-        held_.clear();
-        changed_.notify_all();
-    }
-    bool Began(const QString& name) const {
-        std::lock_guard lock(mutex_);
-        return begun_.contains(name);
-    }
     void operator()(TSharpPic& picture) {
-        {
-            std::unique_lock lock(mutex_);
-            begun_.insert(picture.FileName);
-            changed_.wait(lock, [&] { return !held_.contains(picture.FileName); });
-        }
+        Pass(picture.FileName);
         AnalysePicture(picture);
     }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::set<QString> held_;
-    std::set<QString> begun_;
 };
 
 struct Box {
