@@ -255,28 +255,6 @@ void Dib::AssignFrom(const Bitmap32& source) {
     Changed();
 }
 
-void Dib::AssignRgbFrom(const Bitmap32& source) {
-    SetSize(0, 0);
-    format_ = PixelFormat::Bits24;
-    colours_ = DefaultColourTable(24);
-    width_ = source.Width();
-    height_ = source.Height();
-    Allocate();
-    ParallelRanges(height_, AnalysisThreads(), 256, [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-            const uint32_t* src = source.ScanLine(y);
-            uint8_t* dst = ScanLine(y);
-            for (int x = 0; x < width_; ++x) {
-                const uint32_t pixel = src[x];
-                dst[3 * x] = static_cast<uint8_t>(pixel);
-                dst[3 * x + 1] = static_cast<uint8_t>(pixel >> 8);
-                dst[3 * x + 2] = static_cast<uint8_t>(pixel >> 16);
-            }
-        }
-    });
-    Changed();
-}
-
 void Dib::CopyTo(Bitmap32& dest, bool keepAlpha32) const {
     dest.SetSize(width_, height_);
     const int bpp = BitsPerPixel();

@@ -89,9 +89,6 @@ public:
     // Becomes a 32-bit bitmap of Source's size and pixels (alpha in the
     // fourth byte).
     void AssignFrom(const Bitmap32& source);
-    // The same as AssignFrom then SetPixelFormat(Bits24), without the 32-bit
-    // detour: a 24-bit bitmap of Source's size and colours, alpha dropped.
-    void AssignRgbFrom(const Bitmap32& source);
     // Dest takes this bitmap's size and its pixels converted to 32 bits (an
     // 8-bit or smaller one through its colour table). The alpha byte is 255,
     // or, when keepAlpha32 is set and this bitmap has 32 bits, its fourth byte.

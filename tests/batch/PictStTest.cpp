@@ -18,17 +18,13 @@
 #include "batch/TempFolder.h"
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
+#include "util/FileOps.h"
 #include "util/Errors.h"
 
 namespace orlenta {
 namespace {
 
 using test::TempFolder;
-
-bool FileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 bool AllPixelsZero(const Bitmap32& bitmap) {
     for (int y = 0; y < bitmap.Height(); ++y)
@@ -261,12 +257,12 @@ TEST_F(PictStTest, TwoPicturesGetFourTemporaryFilesThatGoWithThem) {
     b->Start();
     const std::vector<std::string> files = {a->WorkFile, a->MapFile, b->WorkFile, b->MapFile};
     for (size_t i = 0; i < files.size(); ++i) {
-        EXPECT_TRUE(FileExists(files[i])) << files[i];
+        EXPECT_TRUE(NameTaken(files[i])) << files[i];
         for (size_t j = i + 1; j < files.size(); ++j) EXPECT_NE(files[i], files[j]);
     }
     a.reset();
     b.reset();
-    for (const std::string& file : files) EXPECT_FALSE(FileExists(file)) << file;
+    for (const std::string& file : files) EXPECT_FALSE(NameTaken(file)) << file;
 }
 
 TEST_F(PictStTest, DestroyPassesOverMissingTemporaryFiles) {
@@ -276,7 +272,7 @@ TEST_F(PictStTest, DestroyPassesOverMissingTemporaryFiles) {
     ASSERT_EQ(::unlink(pic->WorkFile.c_str()), 0);
     const std::string mapFile = pic->MapFile;
     pic.reset();  // must neither throw nor skip the second file
-    EXPECT_FALSE(FileExists(mapFile));
+    EXPECT_FALSE(NameTaken(mapFile));
 }
 
 TEST_F(PictStTest, CompactKeepsResultsAndFilesButDropsTheLargeBuffers) {
@@ -295,7 +291,7 @@ TEST_F(PictStTest, CompactKeepsResultsAndFilesButDropsTheLargeBuffers) {
     EXPECT_EQ(pic->ColumnCentres.size(), 29u);
     EXPECT_EQ(pic->ThumbBitmap->ToImage(), thumb.ToImage());
     EXPECT_EQ(pic->State.Get(), "Finish");
-    EXPECT_TRUE(FileExists(pic->WorkFile) && FileExists(pic->MapFile));
+    EXPECT_TRUE(NameTaken(pic->WorkFile) && NameTaken(pic->MapFile));
 }
 
 TEST_F(PictStTest, CompactAfterAFailedStartIsSafe) {

@@ -10,6 +10,7 @@
 
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
+#include "util/FileOps.h"
 #include "imaging/Bitmap32.h"
 #include "imaging/Dib.h"
 #include "imaging/JPEG_IO.h"
@@ -19,11 +20,6 @@ namespace orlenta {
 namespace {
 
 using test::TempFolder;
-
-bool Exists(const std::string& name) {
-    struct stat status {};
-    return ::lstat(name.c_str(), &status) == 0;
-}
 
 Dib PictureDib(int width, int height, PixelFormat format) {
     Dib dib;
@@ -125,7 +121,7 @@ TEST(JpegWriteTest, ThirtyTwoBitRefusalsRaiseTheWriteErrorAndCreateNothing) {
     };
     for (const Case& c : cases) {
         EXPECT_THROW(WriteJpegBitmap32(c.bitmap, c.name, c.quality, CreateMode::Exclusive), JpegWriteError) << c.what;
-        EXPECT_FALSE(Exists(folder.File("a.jpg"))) << c.what;
+        EXPECT_FALSE(NameTaken(folder.File("a.jpg"))) << c.what;
     }
     folder.Write("taken.jpg", "kept");
     EXPECT_THROW(WriteJpegBitmap32(picture, folder.File("taken.jpg"), 90, CreateMode::Exclusive), JpegWriteError);
@@ -150,7 +146,7 @@ TEST(JpegWriteTest, RefusalsRaiseTheWriteErrorAndCreateNothing) {
     for (const CreateMode mode : {CreateMode::Replace, CreateMode::Exclusive}) {
         Dib dib(8, 8, PixelFormat::Bits24);
         EXPECT_THROW(WriteJpegBitmap(dib, folder.File("pipe.jpg"), 90, mode), JpegWriteError) << "named pipe";
-        EXPECT_TRUE(Exists(folder.File("pipe.jpg")));
+        EXPECT_TRUE(NameTaken(folder.File("pipe.jpg")));
     }
     for (const Case& c : cases) {
         Dib dib(c.width, 8, c.format);
@@ -160,7 +156,7 @@ TEST(JpegWriteTest, RefusalsRaiseTheWriteErrorAndCreateNothing) {
         } catch (const JpegWriteError& error) {
             EXPECT_STREQ(error.what(), "Error writing JPEG to file") << c.what;
         }
-        EXPECT_FALSE(Exists(folder.File("a.jpg"))) << c.what;
+        EXPECT_FALSE(NameTaken(folder.File("a.jpg"))) << c.what;
     }
 }
 
@@ -172,7 +168,7 @@ TEST(JpegWriteTest, AWriteThatFailsPartWayLeavesNoFile) {
             test::FileSizeLimit limit(1000);
             EXPECT_THROW(WriteJpegBitmap(dib, folder.File("a.jpg"), 90, mode), JpegWriteError);
         }
-        EXPECT_FALSE(Exists(folder.File("a.jpg")));
+        EXPECT_FALSE(NameTaken(folder.File("a.jpg")));
     }
 }
 
@@ -196,7 +192,7 @@ TEST(JpegWriteTest, ExclusiveNeverReplacesNorFollowsALink) {
         EXPECT_THROW(WriteJpegBitmap(dib, folder.File(name), 80, CreateMode::Exclusive), JpegWriteError)
             << name;
     EXPECT_EQ(folder.Read("existing.jpg"), "keep me");
-    EXPECT_FALSE(Exists(folder.File("nowhere.jpg")));
+    EXPECT_FALSE(NameTaken(folder.File("nowhere.jpg")));
     struct stat link {};
     EXPECT_EQ(::lstat(folder.File("link.jpg").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/TestFiles.h"
+#include "util/FileOps.h"
 #include "ui/FileTriage.h"
 
 namespace orlenta::ui {
@@ -20,7 +21,6 @@ namespace {
 using test::TempFolder;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-bool Exists(const std::string& path) { return QFileInfo::exists(Q(path)) || QFileInfo(Q(path)).isSymLink(); }
 
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnv {
@@ -78,7 +78,7 @@ TEST(RenameBadTest, RenamesInPlaceKeepingTheContents) {
         ASSERT_TRUE(result.ok) << name << ": " << result.reason.toStdString();
         EXPECT_EQ(result.newName, Q(folder.File("[bad] " + name)));
         EXPECT_TRUE(result.reason.isEmpty());
-        EXPECT_FALSE(Exists(folder.File(name)));
+        EXPECT_FALSE(NameTaken(folder.File(name)));
         EXPECT_EQ(folder.Read("[bad] " + name), "picture " + name);
     }
 }
@@ -183,7 +183,7 @@ TEST_F(MoveToTrashTest, MovesTheFileIntoTheTrashWithItsOrigin) {
     const TriageResult result = MoveToTrash(Q(original));
     ASSERT_TRUE(result.ok) << result.reason.toStdString();
     EXPECT_EQ(result.newName, Q(Trash() + "/files/Снимок 1.JPG"));
-    EXPECT_FALSE(Exists(original));
+    EXPECT_FALSE(NameTaken(original));
     EXPECT_EQ(test::ReadWholeFile(Trash() + "/files/Снимок 1.JPG"), "one");
     const std::string info = test::ReadWholeFile(Trash() + "/info/Снимок 1.JPG.trashinfo");
     // Where it came from, for the file manager's "restore" (Qt 6.4 writes
@@ -243,8 +243,8 @@ TEST_F(MoveToTrashTest, WithoutAPossibleTrashTheFileStaysInPlace) {
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.reason.isEmpty());
     EXPECT_EQ(folder_.Read("pictures/x.JPG"), "x");
-    EXPECT_FALSE(Exists(folder_.File("pictures/files")));
-    EXPECT_FALSE(Exists(folder_.File("pictures/info")));
+    EXPECT_FALSE(NameTaken(folder_.File("pictures/files")));
+    EXPECT_FALSE(NameTaken(folder_.File("pictures/info")));
 }
 
 }  // namespace
