@@ -9,6 +9,7 @@
 #include "imaging/GBlur2.h"
 #include "imaging/GBlurFast.h"
 #include "util/Parallel.h"
+#include "util/RowGate.h"
 
 namespace orlenta {
 
@@ -17,6 +18,10 @@ namespace {
 constexpr int kBytesPerPixel = 3;  // blue, green, red, as the blurred copy holds them
 constexpr int kLevels = 3;         // the source blurred once, twice and three times
 constexpr int kMinCentreRowsPerBand = 32;
+// Bands that follow a decoder: small enough that the threads keep close
+// behind it, large enough that the rows a band shares with the next one
+// (recomputed by both) stay a few percent.
+constexpr int kFollowingCentreRows = 48;
 
 // The grid rows First .. Last - 1 of one band. Blur level L (1 .. 3) of
 // picture row r is the column pass over the row passes of level L - 1 at
@@ -25,9 +30,10 @@ constexpr int kMinCentreRowsPerBand = 32;
 // order, so each level keeps only a ring of its last row passes.
 class FeatureBand {
 public:
-    FeatureBand(const Bitmap32& source, const IntegerKernel& kernel, const std::vector<int32_t>& rowCentres,
-                const std::vector<int32_t>& columnCentres, CellGrid& cells, int first, int last)
-        : source_(source), kernel_(kernel), size_(kernel.taps / 2), rowCentres_(rowCentres),
+    FeatureBand(const Bitmap32& source, const RowGate* sourceRows, const IntegerKernel& kernel,
+                const std::vector<int32_t>& rowCentres, const std::vector<int32_t>& columnCentres, CellGrid& cells,
+                int first, int last)
+        : source_(source), sourceRows_(sourceRows), kernel_(kernel), size_(kernel.taps / 2), rowCentres_(rowCentres),
           columnCentres_(columnCentres), cells_(cells), first_(first), last_(last),
           lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel),
           padded_((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel) {
@@ -81,6 +87,9 @@ private:
 
     // The source row as blue, green, red bytes, the alpha byte dropped.
     void NarrowSourceRow(int r, uint8_t* out) const {
+        // Every source row that the band reads, its centre rows included,
+        // passes through here first.
+        if (sourceRows_) sourceRows_->Require(r + 1);
         const uint32_t* row = source_.ScanLine(r);
         const int width = source_.Width();
         for (int x = 0; x < width; ++x) {
@@ -122,6 +131,7 @@ private:
     }
 
     const Bitmap32& source_;
+    const RowGate* sourceRows_;
     const IntegerKernel& kernel_;
     int size_;
     const std::vector<int32_t>& rowCentres_;
@@ -138,7 +148,8 @@ private:
 }  // namespace
 
 bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector<int32_t>& rowCentres,
-                        const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads) {
+                        const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads,
+                        const RowGate* sourceRows, const std::function<void(int, int)>& bandDone) {
     if (source.Width() > kMaxBlurLine || source.Height() > kMaxBlurLine) return false;
     GaussKernel kernel;
     MakeGaussKernel(kernel, radius, 255.0, 1.0);
@@ -146,9 +157,14 @@ bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector
     if (!MakeIntegerKernel(kernel, integer)) return false;
     if (rowCentres.empty() || columnCentres.empty()) return true;
     const int rows = static_cast<int>(rowCentres.size());
-    ParallelRanges(rows, threads, kMinCentreRowsPerBand, [&](int first, int last) {
-        FeatureBand(source, integer, rowCentres, columnCentres, cells, first, last).Run();
-    });
+    const auto band = [&](int first, int last) {
+        FeatureBand(source, sourceRows, integer, rowCentres, columnCentres, cells, first, last).Run();
+        if (bandDone) bandDone(first, last);
+    };
+    if (sourceRows)
+        ParallelChunks(rows, threads, kFollowingCentreRows, band);
+    else
+        ParallelRanges(rows, threads, kMinCentreRowsPerBand, band);
     return true;
 }
 

@@ -9,12 +9,14 @@
 // whole picture is made, and each band of grid rows can go to its own
 // thread (a band recomputes the few rows it shares with its neighbours).
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace orlenta {
 
 class Bitmap32;
 class CellGrid;
+class RowGate;
 
 // Fills dRGB[0 .. 8] of every cell of Cells (RowCentres.size() rows of
 // ColumnCentres.size() cells): dRGB[3 * (n - 1) + c] is the difference in
@@ -22,7 +24,14 @@ class CellGrid;
 // Radius at the cell's centre. False, touching nothing, when the blur of
 // Radius is not exact in integer arithmetic or the picture is beyond the
 // blur's reach: the caller then takes the reference blurs.
+// With SourceRows, rows of the source are read only once published there,
+// and the grid rows go out in small bands from the top, so that the work
+// follows a decoder down the picture (RowsAbandoned when the rows stop
+// coming). BandDone(first, last), when given, is called on the band's thread
+// as soon as grid rows First .. Last - 1 have their features.
 bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector<int32_t>& rowCentres,
-                        const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads);
+                        const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads,
+                        const RowGate* sourceRows = nullptr,
+                        const std::function<void(int first, int last)>& bandDone = {});
 
 }  // namespace orlenta

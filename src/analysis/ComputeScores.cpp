@@ -10,6 +10,7 @@
 #include "imaging/UQPixels.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
+#include "util/RowGate.h"
 
 namespace orlenta {
 
@@ -54,9 +55,7 @@ void ScoreRows(TSharpPic& picture, int first, int last) {
 
 // The cells are scored in parallel, but their sum keeps the order of the
 // reference: each addition rounds, so the order is part of the mean.
-double ScoreCellsFast(TSharpPic& picture) {
-    const int rows = static_cast<int>(picture.RowCentres.size());
-    ParallelRanges(rows, AnalysisThreads(), 16, [&](int first, int last) { ScoreRows(picture, first, last); });
+double SumScores(const TSharpPic& picture) {
     double sum = 0.0;
     for (const CellSample& cell : picture.Cells) sum = static_cast<double>(static_cast<long double>(sum) + cell.Score);
     return sum;
@@ -102,15 +101,27 @@ void BlurAndSample(TSharpPic& picture) {
 
 }  // namespace
 
-void TSharpPic::ComputeScores() {
+void TSharpPic::ComputeScores(const RowGate* sourceRows) {
     BuildGrid();
-    const bool reference = ReferenceOnly();
-    if (reference ||
-        !SampleBlurFeatures(*SourceBitmap, kBlurRadius, RowCentres, ColumnCentres, Cells, AnalysisThreads()))
+    double sum = 0.0;
+    if (ReferenceOnly()) {
+        if (sourceRows) sourceRows->Require(SourceBitmap->Height());
         BlurAndSample(*this);
+        sum = ScoreCells(*this);
+    } else {
+        // Each band is scored as soon as its features are in, while its
+        // cells are still in the cache.
+        const auto score = [this](int first, int last) { ScoreRows(*this, first, last); };
+        if (!SampleBlurFeatures(*SourceBitmap, kBlurRadius, RowCentres, ColumnCentres, Cells, AnalysisThreads(),
+                                sourceRows, score)) {
+            if (sourceRows) sourceRows->Require(SourceBitmap->Height());
+            BlurAndSample(*this);
+            ParallelRanges(static_cast<int>(RowCentres.size()), AnalysisThreads(), 16, score);
+        }
+        sum = SumScores(*this);
+    }
 
     MeanScore = 0.0;
-    const double sum = reference ? ScoreCells(*this) : ScoreCellsFast(*this);
     const size_t rows = RowCentres.size();
     const size_t columns = ColumnCentres.size();
     // 0/0 has no value; a grid without cells means the picture was 3 to 5

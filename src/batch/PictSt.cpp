@@ -7,13 +7,18 @@
 
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
+#include "analysis/SharpnessFormulaFast.h"
 #include "batch/PictureErrors.h"
+#include "batch/ReadAhead.h"
 #include "batch/TempFolder.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/UQPixels.h"  // the owned pixel accessor must be complete here
 #include "util/Errors.h"
+#include "util/Parallel.h"
 #include "util/func.h"
 
 namespace orlenta {
@@ -64,6 +69,17 @@ void LoadSource(TSharpPic& pic) {
     pic.SourceHeight = pic.SourceBitmap->Height();
 }
 
+// The formula's table is made once per run, by whichever thread needs it
+// first; with a core to spare it is made while the picture is read.
+std::jthread PrepareFormulaAside() {
+    if (AnalysisThreads() < 2 || ReferenceOnly()) return {};
+    try {
+        return std::jthread([] { FastCellFormula::Instance(); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 // One temporary JPEG, named only when it is about to be written: the name is
 // free when drawn, and the lock keeps another thread's picture from drawing
 // the same name before this file exists.
@@ -85,14 +101,17 @@ void RunStages(TSharpPic& pic) {
     pic.SourceBitmap = std::make_unique<Bitmap32>();
     ScopeExit freeSource([&pic] { pic.SourceBitmap.reset(); });
     if (StopRequested) return;
-    LoadSource(pic);
-    if (StopRequested) return;
-    FitPicture(*pic.SourceBitmap, *pic.WorkBitmap);
-    if (StopRequested) return;
-    // The thumbnail comes from the fitted work picture, the scores from the
-    // full-size source.
-    FitPicture(*pic.WorkBitmap, *pic.ThumbBitmap);
-    pic.ComputeScores();
+    const std::jthread formula = PrepareFormulaAside();
+    if (!ReadFitAndScore(pic, SystemPath(pic))) {
+        LoadSource(pic);
+        if (StopRequested) return;
+        FitPicture(*pic.SourceBitmap, *pic.WorkBitmap);
+        if (StopRequested) return;
+        // The thumbnail comes from the fitted work picture, the scores from
+        // the full-size source.
+        FitPicture(*pic.WorkBitmap, *pic.ThumbBitmap);
+        pic.ComputeScores();
+    }
     if (StopRequested) return;
     pic.SmoothScores(pic.SmoothPasses);
     if (StopRequested) return;

@@ -20,6 +20,7 @@
 
 namespace orlenta {
 
+class RowGate;
 class TQuickPixels;
 
 // One cell of the sampling grid.
@@ -93,7 +94,9 @@ public:
     // Analysis stages (analysis/*.cpp).
     void BuildGrid();
     void SampleBlurPass(int pass);
-    void ComputeScores();
+    // With SourceRows, source rows are read only once published there (the
+    // picture is still being decoded; RowsAbandoned when its rows stop).
+    void ComputeScores(const RowGate* sourceRows = nullptr);
     void SmoothScores(int passes);
     void DrawMap();
     void DrawBadge(double mean);

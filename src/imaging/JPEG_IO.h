@@ -4,7 +4,11 @@
 // library setting records. No libjpeg failure can end the process: every one
 // comes back as false (reader) or JpegWriteError (writer).
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
+
+#include "util/RowGate.h"
 
 namespace orlenta {
 
@@ -23,6 +27,36 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
 // False for every file ReadJpegBitmap refuses; Bitmap is then empty, or
 // untouched when the file was refused before decoding began.
 bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName);
+
+// ReadJpegBitmap32 with the decoding on a thread of its own: the bitmap is
+// sized at once and its rows are published as they come, so that work on
+// the top of the picture can begin while the rest is still being decoded.
+class JpegReadAhead {
+public:
+    JpegReadAhead();
+    // Waits for the decoder: the bitmap may be freed after.
+    ~JpegReadAhead();
+    JpegReadAhead(const JpegReadAhead&) = delete;
+    JpegReadAhead& operator=(const JpegReadAhead&) = delete;
+
+    // Sizes Bitmap and starts decoding into it. False, with Bitmap
+    // untouched and no decoding, for every file that ReadJpegBitmap32
+    // refuses before decoding begins (other formats, CMYK, too large ...).
+    bool Start(Bitmap32& bitmap, const std::string& fileName);
+    // Rows 0 .. n - 1 of the bitmap are final once n is published.
+    const RowGate& Rows() const { return rows_; }
+    // Waits for the decoder: true when every row was read and the file did
+    // not change meanwhile, as ReadJpegBitmap32 would have it. Otherwise the
+    // bitmap holds a mixture and must not be used.
+    bool Finish();
+
+private:
+    struct Decoding;
+    std::unique_ptr<Decoding> decoding_;
+    RowGate rows_;
+    bool read_ = false;
+    std::thread thread_;
+};
 
 // True when FileName is a JPEG whose every row decodes without lost data,
 // in any colour space (CMYK included). Lets another decoder take a JPEG

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "imaging/Bitmap32.h"
@@ -13,6 +15,8 @@
 #include "imaging/JPEG_IO.h"
 #include "imaging/JpegLibrary.h"
 #include "imaging/PictureLimits.h"
+#include "util/PageWarmer.h"
+#include "util/Parallel.h"
 
 namespace orlenta {
 
@@ -90,8 +94,12 @@ public:
     }
     bool Start(uint8_t scale, J_COLOR_SPACE space, int channels, const JpegFrame& target);
     // RowOf(y) is where row y goes.
-    template <class RowOf>
-    bool ReadRows(RowOf rowOf);
+    // Done(n) after rows 0 .. n - 1 are in.
+    struct NoticeNothing {
+        void operator()(int) const {}
+    };
+    template <class RowOf, class Done = NoticeNothing>
+    bool ReadRows(RowOf rowOf, Done done = {});
     bool ReadAndDiscard();
 
 private:
@@ -121,8 +129,8 @@ bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const 
 
 // Rows go from the library straight into the bitmap's own rows, a few at a
 // time so that the library needs no row buffer of its own.
-template <class RowOf>
-bool JpegDecoder::ReadRows(RowOf rowOf) {
+template <class RowOf, class Done>
+bool JpegDecoder::ReadRows(RowOf rowOf, Done done) {
     constexpr int kRowsPerCall = 16;
     const bool read = RunGuarded(errors_, [&] {
         JSAMPROW rows[kRowsPerCall];
@@ -133,6 +141,8 @@ bool JpegDecoder::ReadRows(RowOf rowOf) {
                 rows[i] = rowOf(first + i);
             if (jpeg_read_scanlines(&cinfo_, rows, count) == 0)
                 errors_.dataLost = true;  // a stalled source: nothing more will come
+            else if (!errors_.dataLost)
+                done(static_cast<int>(cinfo_.output_scanline));
         }
     });
     // jpeg_finish_decompress is left out on purpose: every pixel is in, and
@@ -247,6 +257,18 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
 // The library turns grey into blue = green = red and fills the alpha byte
 // with 255, so the rows are those of a 24-bit or 8-bit decode widened to
 // 0xFFRRGGBB, without the whole-picture copy in between.
+namespace {
+
+// The decoder writes the fresh picture from top to bottom; when the analysis
+// may use more than one core, another core takes its page faults ahead of it.
+bool DecodeInto(JpegSource& source, Bitmap32& bitmap) {
+    std::optional<PageWarmer> warmer;
+    if (AnalysisThreads() > 1) warmer.emplace(bitmap.Bits(), static_cast<size_t>(bitmap.Width()) * bitmap.Height() * sizeof(uint32_t));
+    return source.Decoder().ReadRows([&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); });
+}
+
+}  // namespace
+
 bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName) {
     JpegSource source(fileName);
     if (!source.HeaderRead() || !source.Decodable())
@@ -257,15 +279,53 @@ bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName) {
     try {
         bitmap.SetSize(0, 0);
         bitmap.SetSize(frame.width, frame.height);
-        if (source.Decoder().ReadRows([&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); }) &&
-            source.Unchanged())
-            return true;
+        if (DecodeInto(source, bitmap) && source.Unchanged()) return true;
     } catch (...) {
         bitmap.SetSize(0, 0);
         throw;
     }
     bitmap.SetSize(0, 0);
     return false;
+}
+
+struct JpegReadAhead::Decoding {
+    explicit Decoding(const std::string& fileName) : source(fileName) {}
+    JpegSource source;
+};
+
+JpegReadAhead::JpegReadAhead() = default;
+
+JpegReadAhead::~JpegReadAhead() {
+    if (thread_.joinable()) thread_.join();
+}
+
+bool JpegReadAhead::Start(Bitmap32& bitmap, const std::string& fileName) {
+    auto decoding = std::make_unique<Decoding>(fileName);
+    JpegSource& source = decoding->source;
+    if (!source.HeaderRead() || !source.Decodable()) return false;
+    const JpegFrame frame = source.Frame();
+    if (!source.Decoder().Start(0, JCS_EXT_BGRA, 4, frame)) return false;
+    bitmap.SetSize(0, 0);
+    bitmap.SetSize(frame.width, frame.height);
+    decoding_ = std::move(decoding);
+    // Without a thread the rows are read here, and published all the same.
+    auto decode = [this, &bitmap] {
+        read_ = decoding_->source.Decoder().ReadRows(
+            [&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); },
+            [this](int rows) { rows_.Publish(rows); });
+        rows_.Close();
+    };
+    try {
+        thread_ = std::thread(decode);
+    } catch (const std::system_error&) {
+        decode();
+    }
+    return true;
+}
+
+bool JpegReadAhead::Finish() {
+    if (thread_.joinable()) thread_.join();
+    return decoding_ && read_ && decoding_->source.Unchanged();
 }
 
 bool JpegDataIntact(const std::string& fileName, int* width, int* height) {

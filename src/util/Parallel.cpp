@@ -79,4 +79,23 @@ void ParallelRanges(int count, int threads, int minChunk, const std::function<vo
     if (failure) std::rethrow_exception(failure);
 }
 
+void ParallelChunks(int count, int threads, int chunk, const std::function<void(int, int)>& work) {
+    if (count <= 0) return;
+    chunk = std::max(chunk, 1);
+    threads = std::max(threads, 1);
+    const int chunks = (count - 1) / chunk + 1;
+    std::atomic<int> next{0};
+    ParallelRanges(std::min(threads, chunks), threads, 1, [&](int, int) {
+        for (int index = next.fetch_add(1); index < chunks; index = next.fetch_add(1)) {
+            try {
+                const int first = index * chunk;
+                work(first, std::min(first + chunk, count));
+            } catch (...) {
+                next.store(chunks);
+                throw;
+            }
+        }
+    });
+}
+
 }  // namespace orlenta

@@ -24,4 +24,10 @@ void SetReferenceOnly(bool reference);
 // the first exception thrown by any call is rethrown here.
 void ParallelRanges(int count, int threads, int minChunk, const std::function<void(int, int)>& work);
 
+// Like ParallelRanges, but the ranges are Chunk items long (the last one
+// shorter) and are handed out from the top, in rising order, to whichever
+// thread is free: for work that follows rows still being made. After a
+// failure no further range is started.
+void ParallelChunks(int count, int threads, int chunk, const std::function<void(int, int)>& work);
+
 }  // namespace orlenta

@@ -1,0 +1,20 @@
+#pragma once
+// The first stages of the analysis overlapped with the decoding of the
+// picture: a JPEG is decoded on a thread of its own while the work picture,
+// the thumbnail and the scores follow the decoder down the picture. The
+// results are those of the stages run one after another.
+#include <string>
+
+namespace orlenta {
+
+class TSharpPic;
+
+// Reads Path into the picture's SourceBitmap, fits WorkBitmap and
+// ThumbBitmap and computes the scores, as Start's stages up to the scores
+// do. False, with the picture as it was, when the file is not a JPEG that
+// can be read this way or its reading failed: the caller then runs the stages
+// one after another, which also words the failure for the photographer.
+// A failure of the fitting or the scoring is raised as those stages raise it.
+bool ReadFitAndScore(TSharpPic& picture, const std::string& path);
+
+}  // namespace orlenta

@@ -1,0 +1,131 @@
+// Start with the JPEG decoded on a thread of its own while the fits and the
+// scores follow the decoder, against Start one stage after another (one
+// thread): the same pictures, cells and mean score, and the same failures.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/PictSt.h"
+#include "common/JpegFixtures.h"
+#include "common/TestFiles.h"
+#include "util/Parallel.h"
+
+namespace orlenta {
+namespace {
+
+using test::JpegKind;
+using test::TempFolder;
+
+struct Outcome {
+    std::string error;
+    std::string state;
+    bool sourceFreed = false;
+    std::vector<uint8_t> cells;
+    uint64_t mean = 0;
+    std::vector<uint32_t> work, thumb, map;
+    int workWidth = 0, thumbWidth = 0, mapWidth = 0;
+    int sourceWidth = 0, sourceHeight = 0;
+};
+
+std::vector<uint32_t> PixelsOf(const Bitmap32& bitmap) {
+    return {bitmap.Bits(), bitmap.Bits() + static_cast<size_t>(bitmap.Width()) * bitmap.Height()};
+}
+
+Outcome RunStart(const std::string& path, int threads) {
+    const int before = AnalysisThreads();
+    SetAnalysisThreads(threads);
+    TSharpPic pic;
+    pic.FileName = QFile::decodeName(path.c_str());
+    pic.ThumbWidth = pic.ThumbHeight = 96;
+    pic.WorkWidth = 1200;
+    pic.WorkHeight = 900;
+    pic.State.Set(kStateWait);
+    Outcome o;
+    try {
+        pic.Start();
+    } catch (const std::exception& e) {
+        o.error = e.what();
+    }
+    SetAnalysisThreads(before);
+    o.state = std::string(pic.State.Get());
+    o.sourceFreed = !pic.SourceBitmap;
+    o.cells.resize(pic.Cells.Count() * sizeof(CellSample));
+    if (!o.cells.empty()) std::memcpy(o.cells.data(), pic.Cells.begin(), o.cells.size());
+    o.mean = std::bit_cast<uint64_t>(pic.MeanScore);
+    o.work = PixelsOf(*pic.WorkBitmap);
+    o.thumb = PixelsOf(*pic.ThumbBitmap);
+    o.map = PixelsOf(*pic.MapBitmap);
+    o.workWidth = pic.WorkBitmap->Width();
+    o.thumbWidth = pic.ThumbBitmap->Width();
+    o.mapWidth = pic.MapBitmap->Width();
+    o.sourceWidth = pic.SourceWidth;
+    o.sourceHeight = pic.SourceHeight;
+    return o;
+}
+
+void ExpectSame(const Outcome& overlapped, const Outcome& plain, const std::string& what) {
+    EXPECT_EQ(overlapped.error, plain.error) << what;
+    EXPECT_EQ(overlapped.state, plain.state) << what;
+    EXPECT_TRUE(overlapped.sourceFreed) << what;
+    EXPECT_EQ(overlapped.cells, plain.cells) << what;
+    EXPECT_EQ(overlapped.mean, plain.mean) << what;
+    EXPECT_EQ(overlapped.workWidth, plain.workWidth) << what;
+    EXPECT_EQ(overlapped.work, plain.work) << what;
+    EXPECT_EQ(overlapped.thumbWidth, plain.thumbWidth) << what;
+    EXPECT_EQ(overlapped.thumb, plain.thumb) << what;
+    EXPECT_EQ(overlapped.mapWidth, plain.mapWidth) << what;
+    EXPECT_EQ(overlapped.map, plain.map) << what;
+    EXPECT_EQ(overlapped.sourceWidth, plain.sourceWidth) << what;
+    EXPECT_EQ(overlapped.sourceHeight, plain.sourceHeight) << what;
+}
+
+struct Case {
+    const char* what;
+    std::function<std::string()> bytes;
+};
+
+std::string Cut(std::string bytes) {
+    bytes.resize(bytes.size() * 2 / 3);
+    return bytes;
+}
+
+// Bytes in the middle of the entropy-coded data overwritten: the decoder
+// loses its way part way down the picture.
+std::string Corrupt(std::string bytes) {
+    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] = static_cast<char>(0xFF);
+    return bytes;
+}
+
+TEST(ReadAheadTest, StartGivesWhatTheStagesOneAfterAnotherGive) {
+    const Case cases[] = {
+        {"one cell", [] { return test::EncodeJpeg(test::MakeTestPicture(8, 8)); }},
+        {"13 x 7", [] { return test::EncodeJpeg(test::MakeTestPicture(13, 7, 2)); }},
+        {"301 x 257", [] { return test::EncodeJpeg(test::MakeTestPicture(301, 257, 3), 80); }},
+        // Larger than the work box, and many bands of grid rows.
+        {"1701 x 1303", [] { return test::EncodeJpeg(test::MakeTestPicture(1701, 1303, 4), 85); }},
+        {"grey 333 x 211", [] { return test::EncodeJpeg(test::MakeTestPicture(333, 211, 5), 90, JpegKind::Grey); }},
+        {"progressive 257 x 263", [] { return test::EncodeProgressiveJpeg(test::MakeTestPicture(257, 263, 6)); }},
+        {"CMYK, read by the generic loader",
+         [] { return test::EncodeJpeg(test::MakeTestPicture(64, 48, 7), 90, JpegKind::Cmyk); }},
+        {"2 pixels wide", [] { return test::EncodeJpeg(test::MakeTestPicture(2, 40)); }},
+        {"5 pixels wide", [] { return test::EncodeJpeg(test::MakeTestPicture(5, 40)); }},
+        {"cut short", [] { return Cut(test::EncodeJpeg(test::MakeTestPicture(640, 480, 8))); }},
+        {"corrupt in the middle", [] { return Corrupt(test::EncodeJpeg(test::MakeTestPicture(640, 480, 9))); }},
+        {"progressive, cut short", [] { return Cut(test::EncodeProgressiveJpeg(test::MakeTestPicture(320, 240))); }},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.Write("p.jpg", c.bytes());
+        const Outcome plain = RunStart(folder.File("p.jpg"), 1);
+        for (int threads : {2, 3}) ExpectSame(RunStart(folder.File("p.jpg"), threads), plain, c.what);
+    }
+}
+
+}  // namespace
+}  // namespace orlenta

@@ -1,0 +1,109 @@
+// Splitting work between threads: every item exactly once, chunks handed
+// out from the top, failures passed back; and the gate that lets work follow
+// rows still being made.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "util/PageWarmer.h"
+#include "util/Parallel.h"
+#include "util/RowGate.h"
+#include "util/ZeroedBuffer.h"
+
+namespace orlenta {
+namespace {
+
+TEST(ParallelChunksTest, EveryItemOnceInChunksOfTheGivenLength) {
+    struct Case { int count, threads, chunk; };
+    for (const Case c : {Case{0, 3, 4}, Case{1, 3, 4}, Case{10, 1, 3}, Case{10, 3, 3}, Case{97, 4, 8},
+                         Case{5, 8, 100}, Case{12, 0, 0}}) {
+        std::vector<std::atomic<int>> seen(static_cast<size_t>(c.count));
+        std::mutex lock;
+        std::vector<std::pair<int, int>> ranges;
+        ParallelChunks(c.count, c.threads, c.chunk, [&](int first, int last) {
+            for (int i = first; i < last; ++i) ++seen[static_cast<size_t>(i)];
+            std::lock_guard hold(lock);
+            ranges.emplace_back(first, last);
+        });
+        for (int i = 0; i < c.count; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], 1) << c.count << " item " << i;
+        const int chunk = std::max(c.chunk, 1);
+        for (auto [first, last] : ranges) {
+            EXPECT_EQ(first % chunk, 0);
+            EXPECT_EQ(last, std::min(first + chunk, c.count));
+        }
+    }
+}
+
+// A thread that waits for its chunk's rows must not hold back the chunks
+// above it: they are handed out first.
+TEST(ParallelChunksTest, ChunksGoOutFromTheTop) {
+    std::vector<int> order;
+    std::mutex lock;
+    ParallelChunks(40, 1, 5, [&](int first, int) {
+        std::lock_guard hold(lock);
+        order.push_back(first);
+    });
+    EXPECT_EQ(order, (std::vector<int>{0, 5, 10, 15, 20, 25, 30, 35}));
+}
+
+TEST(ParallelChunksTest, AFailureComesBackAndStopsTheHandingOut) {
+    std::atomic<int> started{0};
+    EXPECT_THROW(ParallelChunks(1000, 2, 1,
+                                [&](int first, int) {
+                                    ++started;
+                                    if (first == 3) throw std::runtime_error("chunk 3");
+                                }),
+                 std::runtime_error);
+    EXPECT_LT(started.load(), 1000);
+}
+
+TEST(RowGateTest, WaitersSeePublishedRowsAndAreReleasedByTheClose) {
+    RowGate gate;
+    EXPECT_TRUE(gate.WaitFor(0));
+    gate.Publish(16);
+    gate.Publish(8);  // counts only rise
+    EXPECT_TRUE(gate.WaitFor(16));
+
+    std::atomic<int> answers{0};
+    std::atomic<bool> got32{false}, got64{true};
+    std::thread a([&] { got32 = gate.WaitFor(32); ++answers; });
+    std::thread b([&] { got64 = gate.WaitFor(64); ++answers; });
+    gate.Publish(40);
+    a.join();
+    EXPECT_TRUE(got32);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(answers.load(), 1);  // 64 rows are not there yet
+    gate.Close();
+    b.join();
+    EXPECT_FALSE(got64);
+    EXPECT_TRUE(gate.WaitFor(40));
+    EXPECT_THROW(gate.Require(41), RowsAbandoned);
+}
+
+// The pages are faulted in without a byte changing, while the owner writes.
+TEST(PageWarmerTest, WritesMadeMeanwhileStay) {
+    const size_t count = size_t{24} << 20;
+    ZeroedBuffer<uint8_t> fresh(count);  // fresh pages, not yet faulted in
+    uint8_t* memory = fresh.data();
+    {
+        PageWarmer warmer(memory, count);
+        for (size_t i = 0; i < count; i += 4093) memory[i] = static_cast<uint8_t>(i % 251 + 1);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t expected = i % 4093 == 0 ? static_cast<uint8_t>(i % 251 + 1) : 0;
+        if (memory[i] != expected) {
+            ADD_FAILURE() << "byte " << i << " is " << int{memory[i]};
+            break;
+        }
+    }
+    PageWarmer nothing(nullptr, 0);
+    PageWarmer small(memory, 4096);
+}
+
+}  // namespace
+}  // namespace orlenta
