@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/BlurFeatures.h"
+#include "analysis/OrderedSum.h"
 #include "analysis/SharpnessFormula.h"
 #include "analysis/SharpnessFormulaFast.h"
 #include "batch/PictSt.h"
@@ -48,17 +49,9 @@ void ScoreRows(TSharpPic& picture, int first, int last) {
             cell.R = static_cast<uint8_t>(source >> 16);
             cell.G = static_cast<uint8_t>(source >> 8);
             cell.B = static_cast<uint8_t>(source);
-            cell.Score = formula.Score(cell);
         }
+        formula.ScoreCells(row, columns);
     }
-}
-
-// The cells are scored in parallel, but their sum keeps the order of the
-// reference: each addition rounds, so the order is part of the mean.
-double SumScores(const TSharpPic& picture) {
-    double sum = 0.0;
-    for (const CellSample& cell : picture.Cells) sum = static_cast<double>(static_cast<long double>(sum) + cell.Score);
-    return sum;
 }
 
 // The sum of the cell scores, each addition in extended precision and
@@ -110,15 +103,19 @@ void TSharpPic::ComputeScores(const RowGate* sourceRows) {
         sum = ScoreCells(*this);
     } else {
         // Each band is scored as soon as its features are in, while its
-        // cells are still in the cache.
-        const auto score = [this](int first, int last) { ScoreRows(*this, first, last); };
+        // cells are still in the cache, and summed when its turn comes.
+        OrderedSum ordered(Cells);
+        const auto score = [&](int first, int last) {
+            ScoreRows(*this, first, last);
+            ordered.RowsScored(first, last);
+        };
         if (!SampleBlurFeatures(*SourceBitmap, kBlurRadius, RowCentres, ColumnCentres, Cells, AnalysisThreads(),
                                 sourceRows, score)) {
             if (sourceRows) sourceRows->Require(SourceBitmap->Height());
             BlurAndSample(*this);
             ParallelRanges(static_cast<int>(RowCentres.size()), AnalysisThreads(), 16, score);
         }
-        sum = SumScores(*this);
+        sum = ordered.Total();
     }
 
     MeanScore = 0.0;

@@ -1,5 +1,7 @@
 #include "analysis/ResultColours.h"
 
+#include <cmath>
+
 #include "util/func.h"
 
 namespace orlenta {
@@ -18,12 +20,23 @@ constexpr long double kMapGreenAbove = 4.3L;
 constexpr long double kMapYellowAbove = 3.2L;
 constexpr long double kBadgeOliveAbove = 1.9L;
 constexpr double kBadgeGreenFrom = 2.5;  // a double exactly
+
+// The largest double not above Limit: a double is above Limit exactly when
+// it is above this one. The map asks for every cell, so it compares doubles
+// with doubles.
+double LargestDoubleNotAbove(long double limit) {
+    double below = static_cast<double>(limit);
+    if (static_cast<long double>(below) > limit) below = std::nextafter(below, -HUGE_VAL);
+    return below;
+}
+
+const double kMapGreenAboveDouble = LargestDoubleNotAbove(kMapGreenAbove);
+const double kMapYellowAboveDouble = LargestDoubleNotAbove(kMapYellowAbove);
 }  // namespace
 
 uint32_t MapColour(double score) {
-    const long double s = score;
-    if (s > kMapGreenAbove) return kMapGreen;
-    if (s > kMapYellowAbove) return kMapYellow;
+    if (score > kMapGreenAboveDouble) return kMapGreen;
+    if (score > kMapYellowAboveDouble) return kMapYellow;
     return kMapRed;
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/SharpnessFormulaFast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr long double kBracketWidth = 1e-7L;  // relative, on each side of the tangent
 constexpr long double kMargin = 1e-12L;       // how far the bracket's arctangents keep off the threshold
+constexpr int kBlock = 64;                    // cells whose steps go side by side
 
 }  // namespace
 
@@ -49,6 +51,23 @@ double FastCellFormula::Score(const CellSample& cell) const {
     const bool red = RedBranchOf(x4);
     const double s5 = S5(cell, red, s2, s3);
     return FinalScore(s1, s3, s5);
+}
+
+void FastCellFormula::ScoreCells(CellSample* cells, int count) const {
+    double s1[kBlock], s2[kBlock], s3[kBlock], s5[kBlock];
+    bool red[kBlock];
+    for (int first = 0; first < count; first += kBlock) {
+        CellSample* block = cells + first;
+        const int n = std::min(kBlock, count - first);
+        for (int i = 0; i < n; ++i) {
+            s1[i] = S1(block[i]);
+            s2[i] = s2_[block[i].dRGB[7] * 256u + block[i].dRGB[8]];
+        }
+        for (int i = 0; i < n; ++i) s3[i] = S3(s1[i], s2[i]);
+        for (int i = 0; i < n; ++i) red[i] = RedBranchOf(X4(block[i], s2[i], s3[i]));
+        for (int i = 0; i < n; ++i) s5[i] = S5(block[i], red[i], s2[i], s3[i]);
+        for (int i = 0; i < n; ++i) block[i].Score = FinalScore(s1[i], s3[i], s5[i]);
+    }
 }
 
 }  // namespace orlenta

@@ -20,6 +20,11 @@ public:
     static const FastCellFormula& Instance();
 
     double Score(const CellSample& cell) const;
+    // Score of each of Count cells, into its Score field. Each step of the
+    // formula goes across a block of cells before the next step begins, so
+    // that the processor works on many cells' chains of dependent
+    // extended-precision steps at once instead of waiting out one cell's.
+    void ScoreCells(CellSample* cells, int count) const;
 
     // The branch of step 5 for the argument x4 of s4, as the arctangent
     // decides it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "imaging/Bitmap32.h"
@@ -50,25 +51,29 @@ ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t wei
     for (int p = 0; p < n; ++p) sums[p] += weight * row[p];
 }
 
-uint32_t ChannelByte(int32_t v) {
-    if (v < 0) return 0;
-    if (v > kFullScale) return 255;
-    return static_cast<uint32_t>(v) >> 16;
-}
+// The four channels of one pixel side by side.
+using PixelSums = int32_t __attribute__((vector_size(16)));
 
 // The horizontal pass of one target row. Channels stay in memory order:
-// every channel is summed alike, so their order does not matter.
-void CombineRow(const AxisTable& columns, const int32_t* sums, uint32_t* out, int width) {
+// every channel is summed alike, so their order does not matter. Each
+// channel's byte is the reference's: 0 below 0, 255 above 255 * 65536, else
+// the sum / 65536.
+ORLENTA_TARGET_CLONES void CombineRow(const AxisTable& columns, const int32_t* sums, uint32_t* out, int width) {
+    const int32_t* start = columns.start.data();
+    const int32_t* source = columns.source.data();
+    const int32_t* weight = columns.weight.data();
     for (int x = 0; x < width; ++x) {
-        int32_t total[kChannels] = {0, 0, 0, 0};
-        for (int32_t e = columns.start[x]; e < columns.start[x + 1]; ++e) {
-            const int32_t* s = sums + static_cast<size_t>(columns.source[e]) * kChannels;
-            const int32_t w = columns.weight[e];
-            for (int c = 0; c < kChannels; ++c) total[c] += w * s[c];
+        PixelSums total = {0, 0, 0, 0};
+        for (int32_t e = start[x]; e < start[x + 1]; ++e) {
+            PixelSums s;
+            std::memcpy(&s, sums + static_cast<size_t>(source[e]) * kChannels, sizeof s);
+            total += weight[e] * s;
         }
-        uint32_t pixel = 0;
-        for (int c = 0; c < kChannels; ++c) pixel |= ChannelByte(total[c]) << (8 * c);
-        out[x] = pixel;
+        total = total < 0 ? 0 : total;
+        total = total > static_cast<int32_t>(kFullScale) ? static_cast<int32_t>(kFullScale) : total;
+        total >>= 16;
+        out[x] = static_cast<uint32_t>(total[0]) | static_cast<uint32_t>(total[1]) << 8 |
+                 static_cast<uint32_t>(total[2]) << 16 | static_cast<uint32_t>(total[3]) << 24;
     }
 }
 
