@@ -92,11 +92,11 @@ private:
         if (sourceRows_) sourceRows_->Require(r + 1);
         const uint32_t* row = source_.ScanLine(r);
         const int width = source_.Width();
-        for (int x = 0; x < width; ++x) {
-            out[3 * x + 0] = static_cast<uint8_t>(row[x]);
-            out[3 * x + 1] = static_cast<uint8_t>(row[x] >> 8);
-            out[3 * x + 2] = static_cast<uint8_t>(row[x] >> 16);
-        }
+        // A pixel lies in memory as blue, green, red, alpha. Its four bytes
+        // are copied whole, the alpha byte overwritten by the next pixel;
+        // the last pixel brings three.
+        for (int x = 0; x < width - 1; ++x) std::memcpy(out + 3 * x, row + x, 4);
+        std::memcpy(out + 3 * (width - 1), row + width - 1, 3);
     }
 
     // The end pixels of the padded row repeated Size times beyond either end.

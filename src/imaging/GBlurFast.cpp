@@ -26,21 +26,27 @@ inline uint8_t Finish(int32_t high, int32_t low) {
     return static_cast<uint8_t>(value > 255 ? 255 : value);
 }
 
-// Radius 1 has five taps: written out so that the compiler vectorises the
-// loop over bytes with the taps in registers.
-ORLENTA_TARGET_CLONES void Convolve5(const uint8_t* const* taps,
-                                                                   const IntegerKernel& k, uint8_t* out,
-                                                                   int n) {
+// Radius 1 has five taps, and a Gaussian's are symmetric: written out so that
+// the compiler vectorises the loop over bytes with the taps in registers, and
+// the two pixels that share a weight added first (3 products per half
+// instead of 5; integer sums are exact in any grouping).
+ORLENTA_TARGET_CLONES void ConvolveSymmetric5(const uint8_t* const* taps, const IntegerKernel& k, uint8_t* out,
+                                              int n) {
     const uint8_t *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4];
-    const int32_t h0 = k.high[0], h1 = k.high[1], h2 = k.high[2], h3 = k.high[3], h4 = k.high[4];
-    const int32_t l0 = k.low[0], l1 = k.low[1], l2 = k.low[2], l3 = k.low[3], l4 = k.low[4];
+    const int32_t h0 = k.high[0], h1 = k.high[1], h2 = k.high[2];
+    const int32_t l0 = k.low[0], l1 = k.low[1], l2 = k.low[2];
     for (int p = 0; p < n; ++p) {
-        const int32_t a = t0[p], b = t1[p], c = t2[p], d = t3[p], e = t4[p];
-        const int32_t high = h0 * a + h1 * b + h2 * c + h3 * d + h4 * e;
-        const int32_t low = l0 * a + l1 * b + l2 * c + l3 * d + l4 * e;
+        const int32_t outer = t0[p] + t4[p], inner = t1[p] + t3[p], c = t2[p];
+        const int32_t high = h0 * outer + h1 * inner + h2 * c;
+        const int32_t low = l0 * outer + l1 * inner + l2 * c;
         const int32_t value = (high + (low >> kHalfBits)) >> kHalfBits;
         out[p] = static_cast<uint8_t>(value > 255 ? 255 : value);
     }
+}
+
+bool Symmetric5(const IntegerKernel& k) {
+    return k.taps == 5 && k.high[0] == k.high[4] && k.low[0] == k.low[4] && k.high[1] == k.high[3] &&
+           k.low[1] == k.low[3];
 }
 
 // Any number of taps: one tap at a time over a chunk of sums.
@@ -163,8 +169,8 @@ bool MakeIntegerKernel(const GaussKernel& kernel, IntegerKernel& integer) {
 }
 
 void ConvolveLine(const uint8_t* const* taps, const IntegerKernel& kernel, uint8_t* out, int n) {
-    if (kernel.taps == 5)
-        Convolve5(taps, kernel, out, n);
+    if (Symmetric5(kernel))
+        ConvolveSymmetric5(taps, kernel, out, n);
     else
         ConvolveAny(taps, kernel, out, n);
 }
