@@ -18,6 +18,7 @@
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
 #include "imaging/PictureLoader.h"
+#include "util/Parallel.h"
 #include "util/func.h"
 
 namespace orlenta {
@@ -150,6 +151,41 @@ void BM_DrawMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The work picture fitted together with the map's fit without its squares
+// (as Start does while the picture is read), then the map from that base.
+std::unique_ptr<MapBaseSums> MapBaseOf(const TSharpPic& pic) {
+    auto base = std::make_unique<MapBaseSums>();
+    const Bitmap32& source = *pic.SourceBitmap;
+    base->sourceWidth = source.Width();
+    base->sourceHeight = source.Height();
+    base->boxWidth = 1200;
+    base->boxHeight = 900;
+    base->rows = MapSquareSpans(pic.RowCentres, pic.GridStep);
+    base->columns = MapSquareSpans(pic.ColumnCentres, pic.GridStep);
+    Bitmap32 work(1200, 900);
+    FitRowsFastWithHoles(source.Width(), source.Height(), [&](int y, uint32_t*) { return source.ScanLine(y); }, work,
+                         base->rows, base->columns, base->sums, AnalysisThreads());
+    return base;
+}
+
+void BM_FitWorkWithMapBase(benchmark::State& state) {
+    TSharpPic& pic = Prepared().scored;
+    for (auto _ : state) benchmark::DoNotOptimize(MapBaseOf(pic));
+}
+BENCHMARK(BM_FitWorkWithMapBase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawMapOnBase(benchmark::State& state) {
+    TSharpPic& pic = Prepared().scored;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pic.MapBitmap->SetSize(1200, 900);
+        pic.MapBase = MapBaseOf(pic);
+        state.ResumeTiming();
+        pic.DrawMap();
+    }
+}
+BENCHMARK(BM_DrawMapOnBase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawBadge(benchmark::State& state) {
     TSharpPic& pic = Prepared().scored;

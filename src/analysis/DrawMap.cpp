@@ -2,6 +2,8 @@
 // copy of the full-size picture, then fitted into the work box.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "analysis/ResultColours.h"
 #include "batch/PictSt.h"
@@ -53,10 +55,43 @@ const uint32_t* PaintedRow(const TSharpPic& picture, int y, uint32_t* scratch) {
     return scratch;
 }
 
+uint8_t ShadeOf(double score) {
+    const uint32_t colour = MapColour(score);
+    return colour == kMapGreen ? 0 : colour == kMapYellow ? 1 : 2;
+}
+
+// The map from the base made while the picture was read: the share of the
+// squares, which depends on their colours alone, added to it. False when
+// there is no base for this grid and this box.
+bool DrawMapOnBase(TSharpPic& picture) {
+    const std::unique_ptr<MapBaseSums> base = std::move(picture.MapBase);
+    if (!base || base->sums.Empty() || !picture.SourceBitmap) return false;
+    const int width = picture.SourceBitmap->Width(), height = picture.SourceBitmap->Height();
+    const Spans rows = MapSquareSpans(picture.RowCentres, picture.GridStep);
+    const Spans columns = MapSquareSpans(picture.ColumnCentres, picture.GridStep);
+    if (base->sourceWidth != width || base->sourceHeight != height || base->boxWidth != picture.MapBitmap->Width() ||
+        base->boxHeight != picture.MapBitmap->Height() || base->rows != rows || base->columns != columns)
+        return false;
+    static const std::vector<uint32_t> palette = {kMapGreen, kMapYellow, kMapRed};
+    std::vector<uint8_t> shades(rows.size() * columns.size());
+    ParallelRanges(static_cast<int>(rows.size()), AnalysisThreads(), 64, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            const CellSample* cells = picture.Cells[i + 1];
+            uint8_t* shade = shades.data() + static_cast<size_t>(i) * columns.size();
+            for (size_t j = 0; j < columns.size(); ++j) shade[j] = ShadeOf(cells[j + 1].Score);
+        }
+    });
+    AddRectanglesFit(width, height, rows, columns, shades.data(), palette, base->sums, AnalysisThreads());
+    picture.MapBitmap->Resampler = ResamplerKind::KernelCubicDynamic;
+    DrawSums(base->sums, *picture.MapBitmap, AnalysisThreads());
+    return true;
+}
+
 }  // namespace
 
 void TSharpPic::DrawMap() {
     if (!SourceBitmap || !MapBitmap) throw AssertionError("There is no picture to draw the map on");
+    if (DrawMapOnBase(*this)) return;
     const Bitmap32& source = *SourceBitmap;
     const RowSource painted = [this](int y, uint32_t* scratch) { return PaintedRow(*this, y, scratch); };
     if (FitRowsFast(source.Width(), source.Height(), painted, *MapBitmap, AnalysisThreads())) return;

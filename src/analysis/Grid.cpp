@@ -1,5 +1,6 @@
 // The sampling grid over the full-size picture and the blur-difference
 // features recorded at its centres.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,6 +28,17 @@ int ChannelDifference(uint32_t a, uint32_t b) {
 }
 
 }  // namespace
+
+std::vector<int32_t> GridCentres(int extent, int step) {
+    return step > 0 ? Centres(std::max(CentreCount(extent, step), 0), step) : std::vector<int32_t>{};
+}
+
+Spans MapSquareSpans(const std::vector<int32_t>& centres, int step) {
+    const int half = step / 2;
+    Spans spans;
+    for (size_t i = 1; i + 1 < centres.size(); ++i) spans.emplace_back(centres[i] - half, centres[i] + half);
+    return spans;
+}
 
 void TSharpPic::BuildGrid() {
     if (!SourceBitmap) throw AssertionError("There is no picture to analyse");

@@ -99,7 +99,10 @@ void DeleteQuietly(const std::string& fileName) {
 void RunStages(TSharpPic& pic) {
     SizeBoxes(pic);
     pic.SourceBitmap = std::make_unique<Bitmap32>();
-    ScopeExit freeSource([&pic] { pic.SourceBitmap.reset(); });
+    ScopeExit freeSource([&pic] {
+        pic.SourceBitmap.reset();
+        pic.MapBase.reset();
+    });
     if (StopRequested) return;
     const std::jthread formula = PrepareFormulaAside();
     if (!ReadFitAndScore(pic, SystemPath(pic))) {
@@ -158,6 +161,7 @@ void TSharpPic::Compact() {
     MapBitmap->SetSize(kCompactSide, kCompactSide);
     WorkBitmap->SetSize(kCompactSide, kCompactSide);
     SourceBitmap.reset();
+    MapBase.reset();
 }
 
 }  // namespace orlenta

@@ -15,6 +15,7 @@
 
 #include "imaging/Bitmap32.h"
 #include "imaging/Dib.h"
+#include "imaging/FastResampler.h"
 #include "imaging/JPEG_IO.h"
 #include "util/ZeroedBuffer.h"
 
@@ -55,6 +56,24 @@ private:
     int columns_ = 0;
     ZeroedBuffer<CellSample> cells_;  // fresh zero pages: no filling of megabytes
 };
+
+// The map's fit without its squares, made while the picture is read (the
+// rows are at hand then): DrawMap adds the squares' share once the scores
+// are known, instead of reading the whole picture again.
+struct MapBaseSums {
+    int sourceWidth = 0, sourceHeight = 0;
+    int boxWidth = 0, boxHeight = 0;  // the box the picture was fitted into
+    Spans rows, columns;              // the squares' rows and columns in the picture
+    FitSums sums;
+};
+
+// The centres of the sampling grid along a side of Extent pixels, Step
+// apart: one fewer than the whole strips of Step pixels (none when even
+// that is below one).
+std::vector<int32_t> GridCentres(int extent, int step);
+// The rows (or columns) of the map's squares along one side: one square
+// per inner centre, from Step div 2 before it up to as far after it.
+Spans MapSquareSpans(const std::vector<int32_t>& centres, int step);
 
 // The five state texts, compared by their characters.
 inline constexpr std::string_view kStateEmpty = "Empty";
@@ -129,6 +148,9 @@ public:
     // is gone; 0 until it has loaded one.
     int32_t SourceWidth = 0;
     int32_t SourceHeight = 0;
+    // Only between the reading of the picture and DrawMap, and only when
+    // the picture was read while it was analysed.
+    std::unique_ptr<MapBaseSums> MapBase;
 
     // Held by Start for its whole run and by the window's actions on this
     // picture (its placeholder slot, Delete, Rename), so that they never

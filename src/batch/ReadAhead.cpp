@@ -1,6 +1,7 @@
 #include "batch/ReadAhead.h"
 
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -15,19 +16,34 @@ namespace orlenta {
 
 namespace {
 
-// One band from the top, so that the fit keeps right behind the decoder.
-void FitFollowing(Bitmap32& source, const RowGate& rows, Bitmap32& target) {
+// The work picture, in one band from the top so that the fit keeps right
+// behind the decoder, and from the same rows the map's fit without its
+// squares (the squares of the grid that the scores will have).
+void FitWorkAndMapBase(TSharpPic& picture, const RowGate& rows) {
+    Bitmap32& source = *picture.SourceBitmap;
+    const int width = source.Width(), height = source.Height();
+    auto base = std::make_unique<MapBaseSums>();
+    base->sourceWidth = width;
+    base->sourceHeight = height;
+    base->boxWidth = picture.WorkBitmap->Width();
+    base->boxHeight = picture.WorkBitmap->Height();
+    base->rows = MapSquareSpans(GridCentres(height, picture.GridStep), picture.GridStep);
+    base->columns = MapSquareSpans(GridCentres(width, picture.GridStep), picture.GridStep);
     const RowSource following = [&](int y, uint32_t*) {
         rows.Require(y + 1);
         return static_cast<const uint32_t*>(source.ScanLine(y));
     };
-    if (FitRowsFast(source.Width(), source.Height(), following, target, 1)) return;
-    rows.Require(source.Height());
-    FitPicture(source, target);
+    if (FitRowsFastWithHoles(width, height, following, *picture.WorkBitmap, base->rows, base->columns, base->sums,
+                             1)) {
+        if (!base->sums.Empty()) picture.MapBase = std::move(base);
+        return;
+    }
+    rows.Require(height);
+    FitPicture(source, *picture.WorkBitmap);
 }
 
 void FitBoth(TSharpPic& picture, const RowGate& rows) {
-    FitFollowing(*picture.SourceBitmap, rows, *picture.WorkBitmap);
+    FitWorkAndMapBase(picture, rows);
     // The thumbnail comes from the fitted work picture.
     FitPicture(*picture.WorkBitmap, *picture.ThumbBitmap);
 }
@@ -65,6 +81,7 @@ void ForgetStages(TSharpPic& picture) {
     picture.RowCentres.clear();
     picture.ColumnCentres.clear();
     picture.MeanScore = 0.0;
+    picture.MapBase.reset();
     // Only a change of size drops a bitmap's picture.
     picture.WorkBitmap->SetSize(0, 0);
     picture.WorkBitmap->SetSize(picture.WorkWidth, picture.WorkHeight);

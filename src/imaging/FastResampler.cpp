@@ -54,26 +54,41 @@ ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t wei
 // The four channels of one pixel side by side.
 using PixelSums = int32_t __attribute__((vector_size(16)));
 
-// The horizontal pass of one target row. Channels stay in memory order:
-// every channel is summed alike, so their order does not matter. Each
-// channel's byte is the reference's: 0 below 0, 255 above 255 * 65536, else
-// the sum / 65536.
+PixelSums LoadSums(const int32_t* sums) {
+    PixelSums s;
+    std::memcpy(&s, sums, sizeof s);
+    return s;
+}
+
+// The horizontal pass for target pixel X. Channels stay in memory order:
+// every channel is summed alike, so their order does not matter.
+inline PixelSums PixelTotal(const AxisTable& columns, const int32_t* sums, int x) {
+    PixelSums total = {0, 0, 0, 0};
+    for (int32_t e = columns.start[x]; e < columns.start[x + 1]; ++e)
+        total += columns.weight[e] * LoadSums(sums + static_cast<size_t>(columns.source[e]) * kChannels);
+    return total;
+}
+
+// Each channel's byte is the reference's: 0 below 0, 255 above 255 * 65536,
+// else the sum / 65536.
+inline uint32_t PixelOf(PixelSums total) {
+    total = total < 0 ? 0 : total;
+    total = total > static_cast<int32_t>(kFullScale) ? static_cast<int32_t>(kFullScale) : total;
+    total >>= 16;
+    return static_cast<uint32_t>(total[0]) | static_cast<uint32_t>(total[1]) << 8 |
+           static_cast<uint32_t>(total[2]) << 16 | static_cast<uint32_t>(total[3]) << 24;
+}
+
 ORLENTA_TARGET_CLONES void CombineRow(const AxisTable& columns, const int32_t* sums, uint32_t* out, int width) {
-    const int32_t* start = columns.start.data();
-    const int32_t* source = columns.source.data();
-    const int32_t* weight = columns.weight.data();
+    for (int x = 0; x < width; ++x) out[x] = PixelOf(PixelTotal(columns, sums, x));
+}
+
+// The horizontal pass kept as sums.
+ORLENTA_TARGET_CLONES void CombineRowSums(const AxisTable& columns, const int32_t* sums, int32_t* out,
+                                          int width) {
     for (int x = 0; x < width; ++x) {
-        PixelSums total = {0, 0, 0, 0};
-        for (int32_t e = start[x]; e < start[x + 1]; ++e) {
-            PixelSums s;
-            std::memcpy(&s, sums + static_cast<size_t>(source[e]) * kChannels, sizeof s);
-            total += weight[e] * s;
-        }
-        total = total < 0 ? 0 : total;
-        total = total > static_cast<int32_t>(kFullScale) ? static_cast<int32_t>(kFullScale) : total;
-        total >>= 16;
-        out[x] = static_cast<uint32_t>(total[0]) | static_cast<uint32_t>(total[1]) << 8 |
-                 static_cast<uint32_t>(total[2]) << 16 | static_cast<uint32_t>(total[3]) << 24;
+        const PixelSums total = PixelTotal(columns, sums, x);
+        std::memcpy(out + static_cast<size_t>(x) * kChannels, &total, sizeof total);
     }
 }
 
@@ -139,6 +154,135 @@ void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, 
                 AddRow(sums.data(), reinterpret_cast<const uint8_t*>(window.Row(lines.source[e])), lines.weight[e],
                        bytes);
             CombineRow(columns, sums.data(), target.ScanLine(y), target.Width());
+        }
+    });
+}
+
+void FitSums::Reset(int width, int height) {
+    sums_.Reset(static_cast<size_t>(width) * static_cast<size_t>(height) * kChannels);
+    width_ = width;
+    height_ = height;
+}
+
+namespace {
+
+// Which span each source row (or column) lies in, -1 for none.
+std::vector<int> SpanOwners(const Spans& spans, int extent) {
+    std::vector<int> owner(static_cast<size_t>(extent), -1);
+    for (size_t i = 0; i < spans.size(); ++i)
+        for (int r = std::max(spans[i].first, 0); r < std::min(spans[i].second, extent); ++r)
+            owner[static_cast<size_t>(r)] = static_cast<int>(i);
+    return owner;
+}
+
+// The weights of one axis gathered per span: for target pixel T, entries
+// start[T] .. start[T + 1] - 1 name a span and the sum of the weights of
+// its source pixels.
+struct SpanWeights {
+    std::vector<int32_t> start{0};
+    std::vector<int32_t> span;
+    std::vector<int32_t> weight;
+};
+
+SpanWeights GatherBySpan(const AxisTable& axis, const std::vector<int>& owner, int targetSize) {
+    SpanWeights gathered;
+    for (int t = 0; t < targetSize; ++t) {
+        const size_t first = gathered.span.size();
+        for (int32_t e = axis.start[t]; e < axis.start[t + 1]; ++e) {
+            const int span = owner[static_cast<size_t>(axis.source[e])];
+            if (span < 0) continue;
+            size_t k = first;
+            while (k < gathered.span.size() && gathered.span[k] != span) ++k;
+            if (k == gathered.span.size()) {
+                gathered.span.push_back(span);
+                gathered.weight.push_back(0);
+            }
+            gathered.weight[k] += axis.weight[e];
+        }
+        gathered.start.push_back(static_cast<int32_t>(gathered.span.size()));
+    }
+    return gathered;
+}
+
+void CopyColumns(const std::vector<int32_t>& from, std::vector<int32_t>& to, int first, int last) {
+    std::copy(from.begin() + first * kChannels, from.begin() + last * kChannels, to.begin() + first * kChannels);
+}
+
+}  // namespace
+
+void ResampleRowsFastWithHoles(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
+                               const Spans& rowSpans, const Spans& columnSpans, FitSums& holes, int threads) {
+    const AxisTable columns = MakeAxis(sourceWidth, target.Width());
+    const AxisTable lines = MakeAxis(sourceHeight, target.Height());
+    const std::vector<int> rowOwner = SpanOwners(rowSpans, sourceHeight);
+    const int slotCount = WindowSlots(lines, target.Height());
+    const int bytes = sourceWidth * kChannels;
+    holes.Reset(target.Width(), target.Height());
+    ParallelRanges(target.Height(), threads, 32, [&](int first, int last) {
+        RowWindow window(rows, sourceWidth, slotCount);
+        std::vector<int32_t> sums(static_cast<size_t>(bytes)), open(static_cast<size_t>(bytes));
+        for (int y = first; y < last; ++y) {
+            std::fill(sums.begin(), sums.end(), 0);
+            std::fill(open.begin(), open.end(), 0);
+            for (int32_t e = lines.start[y]; e < lines.start[y + 1]; ++e) {
+                const auto* row = reinterpret_cast<const uint8_t*>(window.Row(lines.source[e]));
+                AddRow(sums.data(), row, lines.weight[e], bytes);
+                if (rowOwner[static_cast<size_t>(lines.source[e])] < 0)
+                    AddRow(open.data(), row, lines.weight[e], bytes);
+            }
+            CombineRow(columns, sums.data(), target.ScanLine(y), target.Width());
+            // Columns outside the spans have no holes: every row counts there.
+            int from = 0;
+            for (const auto& [begin, end] : columnSpans) {
+                CopyColumns(sums, open, from, std::clamp(begin, from, sourceWidth));
+                from = std::clamp(end, from, sourceWidth);
+            }
+            CopyColumns(sums, open, from, sourceWidth);
+            CombineRowSums(columns, open.data(), holes.Row(y), target.Width());
+        }
+    });
+}
+
+void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans,
+                      const uint8_t* shades, const std::vector<uint32_t>& palette, FitSums& sums, int threads) {
+    if (rowSpans.empty() || columnSpans.empty() || sums.Empty()) return;
+    const AxisTable columns = MakeAxis(width, sums.Width());
+    const AxisTable lines = MakeAxis(height, sums.Height());
+    const SpanWeights across = GatherBySpan(columns, SpanOwners(columnSpans, width), sums.Width());
+    const SpanWeights down = GatherBySpan(lines, SpanOwners(rowSpans, height), sums.Height());
+    std::vector<PixelSums> colours;
+    for (const uint32_t c : palette)
+        colours.push_back(PixelSums{static_cast<int32_t>(c & 255u), static_cast<int32_t>(c >> 8 & 255u),
+                                    static_cast<int32_t>(c >> 16 & 255u), static_cast<int32_t>(c >> 24)});
+    const size_t spanColumns = columnSpans.size();
+    ParallelRanges(sums.Height(), threads, 32, [&](int first, int last) {
+        // The vertical pass of target row Y, one value per column span.
+        std::vector<PixelSums> spanSums(spanColumns), weighted(colours.size());
+        for (int y = first; y < last; ++y) {
+            std::fill(spanSums.begin(), spanSums.end(), PixelSums{0, 0, 0, 0});
+            for (int32_t e = down.start[y]; e < down.start[y + 1]; ++e) {
+                const uint8_t* shade = shades + static_cast<size_t>(down.span[e]) * spanColumns;
+                for (size_t k = 0; k < colours.size(); ++k) weighted[k] = down.weight[e] * colours[k];
+                for (size_t j = 0; j < spanColumns; ++j) spanSums[j] += weighted[shade[j]];
+            }
+            int32_t* row = sums.Row(y);
+            for (int x = 0; x < sums.Width(); ++x) {
+                PixelSums total = LoadSums(row + static_cast<size_t>(x) * kChannels);
+                for (int32_t e = across.start[x]; e < across.start[x + 1]; ++e)
+                    total += across.weight[e] * spanSums[static_cast<size_t>(across.span[e])];
+                std::memcpy(row + static_cast<size_t>(x) * kChannels, &total, sizeof total);
+            }
+        }
+    });
+}
+
+void DrawSums(const FitSums& sums, Bitmap32& target, int threads) {
+    target.SetSize(sums.Width(), sums.Height());
+    ParallelRanges(sums.Height(), threads, 64, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const int32_t* row = sums.Row(y);
+            uint32_t* out = target.ScanLine(y);
+            for (int x = 0; x < sums.Width(); ++x) out[x] = PixelOf(LoadSums(row + static_cast<size_t>(x) * kChannels));
         }
     });
 }

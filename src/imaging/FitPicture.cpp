@@ -54,7 +54,15 @@ void FitPicture(Bitmap32& source, Bitmap32& target) {
     StretchPicture(source, target, FitScale(target.Width(), target.Height(), source.Width(), source.Height()));
 }
 
-bool FitRowsFast(int width, int height, const RowSource& rows, Bitmap32& target, int threads) {
+namespace {
+
+struct Holes {
+    const Spans& rows;
+    const Spans& columns;
+    FitSums& sums;
+};
+
+bool FitRows(int width, int height, const RowSource& rows, Bitmap32& target, int threads, const Holes* holes) {
     if (width <= 0 || height <= 0 || ReferenceOnly()) return false;
     const double scale = FitScale(BoxSide(target.Width()), BoxSide(target.Height()), width, height);
     const int32_t newHeight = ScaledSide(height, scale);
@@ -64,6 +72,7 @@ bool FitRowsFast(int width, int height, const RowSource& rows, Bitmap32& target,
         return false;
     target.Resampler = ResamplerKind::KernelCubicDynamic;
     target.SetSize(newWidth, newHeight);
+    if (holes) holes->sums.Reset(0, 0);
     if (target.Empty()) return true;
     if (copy) {
         ParallelRanges(height, threads, 64, [&](int first, int last) {
@@ -72,10 +81,24 @@ bool FitRowsFast(int width, int height, const RowSource& rows, Bitmap32& target,
                 if (row != target.ScanLine(y)) std::copy_n(row, width, target.ScanLine(y));
             }
         });
+    } else if (holes) {
+        ResampleRowsFastWithHoles(width, height, rows, target, holes->rows, holes->columns, holes->sums, threads);
     } else {
         ResampleRowsFast(width, height, rows, target, threads);
     }
     return true;
+}
+
+}  // namespace
+
+bool FitRowsFast(int width, int height, const RowSource& rows, Bitmap32& target, int threads) {
+    return FitRows(width, height, rows, target, threads, nullptr);
+}
+
+bool FitRowsFastWithHoles(int width, int height, const RowSource& rows, Bitmap32& target, const Spans& rowSpans,
+                          const Spans& columnSpans, FitSums& holes, int threads) {
+    const Holes wanted{rowSpans, columnSpans, holes};
+    return FitRows(width, height, rows, target, threads, &wanted);
 }
 
 void StretchPicture(Bitmap32& source, Bitmap32& target, double scale) {

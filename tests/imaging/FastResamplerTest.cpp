@@ -104,6 +104,69 @@ TEST(FastResamplerTest, FitPictureGivesTheSameBytesEitherWay) {
     EXPECT_EQ(PixelsOf(reference), PixelsOf(fast));
 }
 
+// A picture with flat rectangles painted over it, fitted two ways: whole,
+// and as the fit with the rectangles left as holes plus the rectangles' own
+// share. The sums are exact integers, so the bytes must be the same.
+TEST(FastResamplerTest, HolesAndRectanglesAddUpToThePaintedFit) {
+    struct Case {
+        int sw, sh, bw, bh;
+        Spans rows, columns;
+    };
+    auto lattice = [](int extent, int step, int from) {
+        Spans spans;
+        for (int c = from; c + 1 < extent; c += step) spans.emplace_back(c, c + 2);
+        return spans;
+    };
+    const Case cases[] = {
+        {400, 300, 120, 90, lattice(300, 3, 3), lattice(400, 3, 3)},  // the map's lattice
+        {733, 419, 120, 90, lattice(419, 3, 3), lattice(733, 3, 3)},
+        {301, 211, 96, 96, lattice(211, 5, 0), lattice(301, 7, 2)},    // from the very edge
+        {250, 170, 40, 30, {{0, 170}}, {{0, 250}}},                    // one rectangle, the whole picture
+        {250, 170, 40, 30, {{10, 11}}, {{249, 250}}},                  // one pixel
+        {250, 170, 40, 30, {}, lattice(250, 3, 3)},                    // no rectangle at all
+        {1000, 30, 96, 96, {{0, 1}, {29, 30}}, lattice(1000, 4, 1)},  // 96 x 3
+    };
+    // Black and white push the lobes past both ends; alpha 0 too.
+    const std::vector<uint32_t> palette = {0xFF007F00u, 0xFFFFFF00u, 0xFFFF0000u, 0x00000000u, 0xFFFFFFFFu};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.sw) + " x " + std::to_string(c.sh);
+        const Bitmap32 source = Stripes(c.sw, c.sh);
+        std::vector<uint8_t> shades(c.rows.size() * c.columns.size());
+        uint32_t state = 7;
+        for (uint8_t& shade : shades) shade = static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24) % 5;
+        Bitmap32 painted = source;
+        for (size_t i = 0; i < c.rows.size(); ++i)
+            for (size_t j = 0; j < c.columns.size(); ++j)
+                painted.FillRect(c.columns[j].first, c.rows[i].first, c.columns[j].second, c.rows[i].second,
+                                 palette[shades[i * c.columns.size() + j]]);
+        Bitmap32 expected(c.bw, c.bh), plain(c.bw, c.bh), work(c.bw, c.bh), map;
+        ASSERT_TRUE(FitRowsFast(c.sw, c.sh, RowsOf(painted), expected, 1)) << what;
+        ASSERT_TRUE(FitRowsFast(c.sw, c.sh, RowsOf(source), plain, 1)) << what;
+        for (int threads : {1, 3}) {
+            FitSums sums;
+            ASSERT_TRUE(FitRowsFastWithHoles(c.sw, c.sh, RowsOf(source), work, c.rows, c.columns, sums, threads)) << what;
+            EXPECT_EQ(PixelsOf(work), PixelsOf(plain)) << what;
+            ASSERT_FALSE(sums.Empty()) << what;
+            AddRectanglesFit(c.sw, c.sh, c.rows, c.columns, shades.data(), palette, sums, threads);
+            DrawSums(sums, map, threads);
+            ASSERT_EQ(map.Width(), expected.Width()) << what;
+            ASSERT_EQ(map.Height(), expected.Height()) << what;
+            EXPECT_EQ(PixelsOf(map), PixelsOf(expected)) << what << ", " << threads << " threads";
+        }
+    }
+}
+
+// A picture that fits the box is copied, not resampled: no holes are made.
+TEST(FastResamplerTest, APictureThatFitsTheBoxHasNoHoles) {
+    const Bitmap32 source = Noise(80, 60, 3);
+    Bitmap32 target(120, 90);
+    FitSums sums;
+    sums.Reset(2, 2);
+    ASSERT_TRUE(FitRowsFastWithHoles(80, 60, RowsOf(source), target, {{3, 5}}, {{3, 5}}, sums, 2));
+    EXPECT_EQ(PixelsOf(target), PixelsOf(source));
+    EXPECT_TRUE(sums.Empty());
+}
+
 TEST(FastResamplerTest, AnEmptyPictureIsLeftToTheReference) {
     Bitmap32 target(10, 10);
     EXPECT_FALSE(FitRowsFast(0, 5, [](int, uint32_t* s) { return static_cast<const uint32_t*>(s); }, target, 1));
