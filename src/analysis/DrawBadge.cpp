@@ -9,9 +9,9 @@
 
 namespace orlenta {
 
-void TSharpPic::DrawBadge(double mean) {
-    if (!ThumbBitmap) throw AssertionError("There is no thumbnail to draw the score on");
-    Bitmap32& thumb = *ThumbBitmap;
+namespace {
+
+void Draw(Bitmap32& thumb, double mean) {
     const uint32_t colour = BadgeColour(mean);
     thumb.SetFont(QStringLiteral("Verdana"), 9);
     const QString text = QString::fromStdString(BadgeText(mean));
@@ -22,6 +22,18 @@ void TSharpPic::DrawBadge(double mean) {
     thumb.TextOut(1, 1, text, kBadgeWhite);
     thumb.TextOut(3, 3, text, kBadgeBlack);
     thumb.TextOut(2, 2, text, colour);
+}
+
+}  // namespace
+
+void TSharpPic::DrawBadge(double mean) {
+    if (!ThumbBitmap) throw AssertionError("There is no thumbnail to draw the score on");
+    Draw(*ThumbBitmap, mean);
+}
+
+void PrepareBadgeFont() {
+    Bitmap32 scratch(32, 16);
+    Draw(scratch, 0.0);
 }
 
 }  // namespace orlenta

@@ -65,12 +65,12 @@ uint8_t ShadeOf(double score) {
 // there is no base for this grid and this box.
 bool DrawMapOnBase(TSharpPic& picture) {
     const std::unique_ptr<MapBaseSums> base = std::move(picture.MapBase);
-    if (!base || base->sums.Empty() || !picture.SourceBitmap) return false;
-    const int width = picture.SourceBitmap->Width(), height = picture.SourceBitmap->Height();
+    if (!base || base->sums.Empty()) return false;
+    const int width = base->sourceWidth, height = base->sourceHeight;
     const Spans rows = MapSquareSpans(picture.RowCentres, picture.GridStep);
     const Spans columns = MapSquareSpans(picture.ColumnCentres, picture.GridStep);
-    if (base->sourceWidth != width || base->sourceHeight != height || base->boxWidth != picture.MapBitmap->Width() ||
-        base->boxHeight != picture.MapBitmap->Height() || base->rows != rows || base->columns != columns)
+    if (base->boxWidth != picture.MapBitmap->Width() || base->boxHeight != picture.MapBitmap->Height() ||
+        base->rows != rows || base->columns != columns)
         return false;
     static const std::vector<uint32_t> palette = {kMapGreen, kMapYellow, kMapRed};
     std::vector<uint8_t> shades(rows.size() * columns.size());
@@ -90,8 +90,9 @@ bool DrawMapOnBase(TSharpPic& picture) {
 }  // namespace
 
 void TSharpPic::DrawMap() {
-    if (!SourceBitmap || !MapBitmap) throw AssertionError("There is no picture to draw the map on");
+    if (!MapBitmap) throw AssertionError("There is no bitmap to draw the map into");
     if (DrawMapOnBase(*this)) return;
+    if (!SourceBitmap) throw AssertionError("There is no picture to draw the map on");
     const Bitmap32& source = *SourceBitmap;
     const RowSource painted = [this](int y, uint32_t* scratch) { return PaintedRow(*this, y, scratch); };
     if (FitRowsFast(source.Width(), source.Height(), painted, *MapBitmap, AnalysisThreads())) return;

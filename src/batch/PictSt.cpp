@@ -105,7 +105,10 @@ void RunStages(TSharpPic& pic) {
     });
     if (StopRequested) return;
     const std::jthread formula = PrepareFormulaAside();
-    if (!ReadFitAndScore(pic, SystemPath(pic))) {
+    if (ReadFitAndScore(pic, SystemPath(pic))) {
+        // Nothing reads the picture any more: the map has its fit already.
+        if (pic.MapBase) pic.SourceBitmap->SetSize(0, 0);
+    } else {
         LoadSource(pic);
         if (StopRequested) return;
         FitPicture(*pic.SourceBitmap, *pic.WorkBitmap);

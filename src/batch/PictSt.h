@@ -67,6 +67,11 @@ struct MapBaseSums {
     FitSums sums;
 };
 
+// The first badge of a run finds and loads its font, which takes longer
+// than a picture's analysis on some systems: this does it ahead, on any
+// thread, once the application object exists.
+void PrepareBadgeFont();
+
 // The centres of the sampling grid along a side of Extent pixels, Step
 // apart: one fewer than the whole strips of Step pixels (none when even
 // that is below one).

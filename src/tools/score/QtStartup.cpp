@@ -1,7 +1,9 @@
 #include "tools/score/QtStartup.h"
 
 #include <clocale>
+#include <system_error>
 
+#include "batch/PictSt.h"
 #include "imaging/JPEG_IO.h"
 #include "util/func.h"
 
@@ -17,6 +19,20 @@ std::unique_ptr<QGuiApplication> StartHeadless(const char* programName) {
     FuncUnitStart();
     DetectCpu();
     return app;
+}
+
+std::jthread PrepareBadgeFontAside() {
+    try {
+        return std::jthread([] {
+            try {
+                orlenta::PrepareBadgeFont();
+            } catch (...) {
+                // The first badge will load the font itself and report what fails.
+            }
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 }  // namespace orlenta::score

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     try {
         StopOnSignals();
         const auto app = StartHeadless(argv[0]);
+        const std::jthread font = PrepareBadgeFontAside();
         const int status = RunScoring(parsed.options);
         orlenta::RemoveTempFolder();
         if (const int signal = StopSignal()) EndBySignal(signal);
