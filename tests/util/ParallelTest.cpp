@@ -52,14 +52,27 @@ TEST(ParallelChunksTest, ChunksGoOutFromTheTop) {
 }
 
 TEST(ParallelChunksTest, AFailureComesBackAndStopsTheHandingOut) {
-    std::atomic<int> started{0};
-    EXPECT_THROW(ParallelChunks(1000, 2, 1,
+    // One thread: nothing after the failing chunk starts.
+    int started = 0;
+    EXPECT_THROW(ParallelChunks(1000, 1, 1,
                                 [&](int first, int) {
                                     ++started;
                                     if (first == 3) throw std::runtime_error("chunk 3");
                                 }),
                  std::runtime_error);
-    EXPECT_LT(started.load(), 1000);
+    EXPECT_EQ(started, 4);
+    // Two threads: the other one finishes the chunk it has and takes no
+    // more once the failure is in (its chunks take a while, so it cannot
+    // have run through them all before).
+    std::atomic<int> begun{0};
+    EXPECT_THROW(ParallelChunks(1000, 2, 1,
+                                [&](int first, int) {
+                                    ++begun;
+                                    if (first == 3) throw std::runtime_error("chunk 3");
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                }),
+                 std::runtime_error);
+    EXPECT_LT(begun.load(), 100);
 }
 
 TEST(RowGateTest, WaitersSeePublishedRowsAndAreReleasedByTheClose) {
