@@ -1,6 +1,9 @@
 // Spreads every high cell score over its neighbourhood before the map is
 // painted: repeated 3 x 3 maximum filters, each done as a pass along the rows
 // and a pass along the columns.
+#include <algorithm>
+#include <vector>
+
 #include "batch/PictSt.h"
 #include "util/Parallel.h"
 #include "util/ZeroedBuffer.h"
@@ -9,6 +12,8 @@ namespace orlenta {
 
 namespace {
 
+constexpr int kMinRowsPerThread = 64;
+
 double MaxOfThree(double left, double centre, double right) {
     double v = centre;
     if (v < left) v = left;
@@ -16,22 +21,20 @@ double MaxOfThree(double left, double centre, double right) {
     return v;
 }
 
-constexpr int kMinRowsPerThread = 64;
-
 // The row step covers every row (the column step needs the edge rows as
 // neighbours); the edge columns are never written.
-void AlongRows(const CellGrid& cells, ZeroedBuffer<double>& temp, int first, int last) {
-    const int columns = cells.Columns();
-    for (int i = first; i < last; ++i) {
+void AlongRows(const CellGrid& cells, ZeroedBuffer<double>& temp) {
+    const int rows = cells.Rows(), columns = cells.Columns();
+    for (int i = 0; i < rows; ++i) {
         const CellSample* s = cells[i];
         double* t = temp.data() + static_cast<size_t>(i) * columns;
         for (int j = 1; j < columns - 1; ++j) t[j] = MaxOfThree(s[j - 1].Score, s[j].Score, s[j + 1].Score);
     }
 }
 
-void AlongColumns(const ZeroedBuffer<double>& temp, CellGrid& cells, int first, int last) {
-    const int columns = cells.Columns();
-    for (int i = first; i < last; ++i) {
+void AlongColumns(const ZeroedBuffer<double>& temp, CellGrid& cells) {
+    const int rows = cells.Rows(), columns = cells.Columns();
+    for (int i = 1; i < rows - 1; ++i) {
         const double* above = temp.data() + static_cast<size_t>(i - 1) * columns;
         const double* here = above + columns;
         const double* below = here + columns;
@@ -40,20 +43,66 @@ void AlongColumns(const ZeroedBuffer<double>& temp, CellGrid& cells, int first, 
     }
 }
 
+void SmoothStepByStep(CellGrid& cells, int passes) {
+    ZeroedBuffer<double> temp(cells.Count());
+    for (int pass = 0; pass < passes; ++pass) {
+        AlongRows(cells, temp);
+        AlongColumns(temp, cells);
+    }
+}
+
+// What the passes come to: each inner cell takes the highest score within
+// Passes cells of it in each direction, the window cut at the grid's edges
+// (an edge cell keeps its score, so a window that reaches the edge sees
+// the edge cells' own scores). A maximum is exact and scores are never
+// NaN, so this gives the passes' very values, with one pass over the cells
+// along the rows and one along the columns instead of two per pass.
+void SmoothInOneGo(CellGrid& cells, int passes, int threads) {
+    const int rows = cells.Rows(), columns = cells.Columns();
+    if (rows < 3 || columns < 3) return;  // no inner cell
+    // A window index beyond an edge is taken as the edge itself: the window
+    // is cut there, and the edge cell is in it anyway.
+    auto clampColumn = [columns](int j) { return std::clamp(j, 0, columns - 1); };
+    // The row maxima of every row, then the column maxima of those; the
+    // first step reads only the scores, the second only the row maxima.
+    ZeroedBuffer<double> across(cells.Count());
+    ParallelRanges(rows, threads, kMinRowsPerThread, [&](int first, int last) {
+        std::vector<double> scores(static_cast<size_t>(columns));
+        for (int i = first; i < last; ++i) {
+            const CellSample* s = cells[i];
+            for (int j = 0; j < columns; ++j) scores[static_cast<size_t>(j)] = s[j].Score;
+            double* out = across.data() + static_cast<size_t>(i) * columns;
+            for (int j = 1; j < columns - 1; ++j) out[j] = scores[static_cast<size_t>(j)];
+            for (int d = 1; d <= passes; ++d)
+                for (int j = 1; j < columns - 1; ++j)
+                    out[j] = std::max({out[j], scores[static_cast<size_t>(clampColumn(j - d))],
+                                       scores[static_cast<size_t>(clampColumn(j + d))]});
+        }
+    });
+    ParallelRanges(rows - 2, threads, kMinRowsPerThread, [&](int first, int last) {
+        std::vector<double> best(static_cast<size_t>(columns));
+        for (int i = first + 1; i < last + 1; ++i) {
+            const int top = std::max(0, i - passes), bottom = std::min(rows - 1, i + passes);
+            const double* row = across.data() + static_cast<size_t>(top) * columns;
+            std::copy(row, row + columns, best.begin());
+            for (int a = top + 1; a <= bottom; ++a) {
+                row = across.data() + static_cast<size_t>(a) * columns;
+                for (int j = 1; j < columns - 1; ++j) best[static_cast<size_t>(j)] = std::max(best[static_cast<size_t>(j)], row[j]);
+            }
+            CellSample* s = cells[i];
+            for (int j = 1; j < columns - 1; ++j) s[j].Score = best[static_cast<size_t>(j)];
+        }
+    });
+}
+
 }  // namespace
 
 void TSharpPic::SmoothScores(int passes) {
     if (passes <= 0 || Cells.Empty()) return;
-    // Each step reads only what the other one wrote, so its rows are
-    // independent and may go to different threads.
-    ZeroedBuffer<double> temp(Cells.Count());
-    const int rows = Cells.Rows(), threads = AnalysisThreads();
-    for (int pass = 0; pass < passes; ++pass) {
-        ParallelRanges(rows, threads, kMinRowsPerThread,
-                       [&](int first, int last) { AlongRows(Cells, temp, first, last); });
-        ParallelRanges(rows - 2, threads, kMinRowsPerThread,
-                       [&](int first, int last) { AlongColumns(temp, Cells, first + 1, last + 1); });
-    }
+    if (ReferenceOnly())
+        SmoothStepByStep(Cells, passes);
+    else
+        SmoothInOneGo(Cells, passes, AnalysisThreads());
 }
 
 }  // namespace orlenta

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/PictSt.h"
+#include "util/Parallel.h"
 
 namespace orlenta {
 namespace {
@@ -110,6 +111,41 @@ TEST(SmoothScores, GridsWithoutInnerCellsStayAsTheyAre) {
     TSharpPic empty;
     empty.SmoothScores(3);
     EXPECT_TRUE(empty.Cells.Empty());
+}
+
+// The window maxima taken in one go against the passes step by step, on
+// grids of every small shape, with ties (few distinct values) and without.
+TEST(SmoothScores, TheFastWayGivesThePassesValues) {
+    const int before = AnalysisThreads();
+    for (int threads : {1, 3}) {
+        SetAnalysisThreads(threads);
+        for (int rows = 1; rows <= 12; ++rows)
+            for (int columns = 1; columns <= 12; ++columns)
+                for (int passes = 1; passes <= 5; ++passes) {
+                    Scores start = Noise(rows, columns, static_cast<unsigned>(rows * 100 + columns * 7 + passes));
+                    if (passes % 2 == 0)
+                        for (auto& row : start)
+                            for (double& v : row) v = static_cast<int>(v) % 3;
+                    TSharpPic reference, fast;
+                    SetScores(reference, start);
+                    SetScores(fast, start);
+                    SetReferenceOnly(true);
+                    reference.SmoothScores(passes);
+                    SetReferenceOnly(false);
+                    fast.SmoothScores(passes);
+                    ASSERT_EQ(GetScores(fast), GetScores(reference))
+                        << rows << " x " << columns << ", " << passes << " passes, " << threads << " threads";
+                }
+        TSharpPic reference, fast;
+        SetScores(reference, Noise(300, 211, 77));
+        SetScores(fast, Noise(300, 211, 77));
+        SetReferenceOnly(true);
+        reference.SmoothScores(3);
+        SetReferenceOnly(false);
+        fast.SmoothScores(3);
+        EXPECT_EQ(GetScores(fast), GetScores(reference)) << threads << " threads";
+    }
+    SetAnalysisThreads(before);
 }
 
 }  // namespace
