@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/JpegFixtures.h"
+#include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/Bitmap32.h"
 #include "imaging/JPEG_IO.h"
@@ -18,14 +19,6 @@ namespace {
 
 using test::JpegKind;
 using test::TempFolder;
-
-bool SamePixels(const Bitmap32& a, const Bitmap32& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    return true;
-}
 
 TEST(JpegReadAheadTest, GivesThePixelsOfThePlainReadWithEveryRowPublished) {
     struct Case {
@@ -56,7 +49,7 @@ TEST(JpegReadAheadTest, GivesThePixelsOfThePlainReadWithEveryRowPublished) {
                 ASSERT_EQ(read.Pixel(x, y), expected.Pixel(x, y)) << c.what << " at " << x << ", " << y;
         }
         EXPECT_TRUE(ahead.Finish()) << c.what;
-        EXPECT_TRUE(SamePixels(read, expected)) << c.what;
+        EXPECT_TRUE(test::SamePixels(read, expected)) << c.what;
     }
 }
 
