@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "batch/PictSt.h"
 #include "imaging/Bitmap32.h"
@@ -30,7 +31,7 @@ constexpr int kFollowingCentreRows = 48;
 // order, so each level keeps only a ring of its last row passes.
 class FeatureBand {
 public:
-    FeatureBand(const Bitmap32& source, const RowGate* sourceRows, const IntegerKernel& kernel,
+    FeatureBand(const Bitmap32& source, const FollowedRows* sourceRows, const IntegerKernel& kernel,
                 const std::vector<int32_t>& rowCentres, const std::vector<int32_t>& columnCentres, CellGrid& cells,
                 int first, int last)
         : source_(source), sourceRows_(sourceRows), kernel_(kernel), size_(kernel.taps / 2), rowCentres_(rowCentres),
@@ -89,7 +90,7 @@ private:
     void NarrowSourceRow(int r, uint8_t* out) const {
         // Every source row that the band reads, its centre rows included,
         // passes through here first.
-        if (sourceRows_) sourceRows_->Require(r + 1);
+        if (sourceRows_) sourceRows_->gate.Require(r + 1);
         const uint32_t* row = source_.ScanLine(r);
         const int width = source_.Width();
         // A pixel lies in memory as blue, green, red, alpha. Its four bytes
@@ -131,7 +132,7 @@ private:
     }
 
     const Bitmap32& source_;
-    const RowGate* sourceRows_;
+    const FollowedRows* sourceRows_;
     const IntegerKernel& kernel_;
     int size_;
     const std::vector<int32_t>& rowCentres_;
@@ -145,26 +146,69 @@ private:
     std::vector<uint8_t> blurred_[kLevels];
 };
 
+// The lowest band not yet done, as bands finish in any order: the rows
+// above its first one are done with.
+class LowestBand {
+public:
+    explicit LowestBand(int bands) : done_(static_cast<size_t>(bands), false) {}
+    // The lowest band not done once Band is (the band count when all are).
+    int Finished(int band) {
+        std::lock_guard hold(lock_);
+        done_[static_cast<size_t>(band)] = true;
+        while (lowest_ < static_cast<int>(done_.size()) && done_[static_cast<size_t>(lowest_)]) ++lowest_;
+        return lowest_;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<bool> done_;
+    int lowest_ = 0;
+};
+
+bool MakeFeatureKernel(double radius, IntegerKernel& integer) {
+    GaussKernel kernel;
+    MakeGaussKernel(kernel, radius, 255.0, 1.0);
+    return MakeIntegerKernel(kernel, integer);
+}
+
 }  // namespace
+
+bool BlurFeaturesApply(int width, int height, double radius) {
+    IntegerKernel integer;
+    return width <= kMaxBlurLine && height <= kMaxBlurLine && MakeFeatureKernel(radius, integer);
+}
+
+int FollowingBandRowSpan(int gridStep, double radius) {
+    IntegerKernel integer;
+    if (!MakeFeatureKernel(radius, integer)) return 0;
+    // Each level reaches Size rows further up and down.
+    return (kFollowingCentreRows - 1) * gridStep + 2 * kLevels * (integer.taps / 2) + 1;
+}
 
 bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector<int32_t>& rowCentres,
                         const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads,
-                        const RowGate* sourceRows, const std::function<void(int, int)>& bandDone) {
-    if (source.Width() > kMaxBlurLine || source.Height() > kMaxBlurLine) return false;
-    GaussKernel kernel;
-    MakeGaussKernel(kernel, radius, 255.0, 1.0);
+                        const FollowedRows* sourceRows, const std::function<void(int, int)>& bandDone) {
+    if (!BlurFeaturesApply(source.Width(), source.Height(), radius)) return false;
     IntegerKernel integer;
-    if (!MakeIntegerKernel(kernel, integer)) return false;
+    MakeFeatureKernel(radius, integer);
     if (rowCentres.empty() || columnCentres.empty()) return true;
     const int rows = static_cast<int>(rowCentres.size());
     const auto band = [&](int first, int last) {
         FeatureBand(source, sourceRows, integer, rowCentres, columnCentres, cells, first, last).Run();
         if (bandDone) bandDone(first, last);
     };
-    if (sourceRows)
-        ParallelChunks(rows, threads, kFollowingCentreRows, band);
-    else
+    if (!sourceRows) {
         ParallelRanges(rows, threads, kMinCentreRowsPerBand, band);
+        return true;
+    }
+    const int reach = kLevels * (integer.taps / 2);
+    LowestBand lowest((rows - 1) / kFollowingCentreRows + 1);
+    ParallelChunks(rows, threads, kFollowingCentreRows, [&](int first, int last) {
+        band(first, last);
+        const int next = lowest.Finished(first / kFollowingCentreRows) * kFollowingCentreRows;
+        sourceRows->reader.Release(next < rows ? std::max(0, rowCentres[static_cast<size_t>(next)] - reach)
+                                               : RowGate::kAllRows);
+    });
     return true;
 }
 

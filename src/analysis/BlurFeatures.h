@@ -14,9 +14,12 @@
 
 namespace orlenta {
 
+// The radius of the small Gaussian blur whose three passes give the features.
+inline constexpr double kFeatureBlurRadius = 1.0;
+
 class Bitmap32;
 class CellGrid;
-class RowGate;
+struct FollowedRows;
 
 // Fills dRGB[0 .. 8] of every cell of Cells (RowCentres.size() rows of
 // ColumnCentres.size() cells): dRGB[3 * (n - 1) + c] is the difference in
@@ -25,13 +28,21 @@ class RowGate;
 // Radius is not exact in integer arithmetic or the picture is beyond the
 // blur's reach: the caller then takes the reference blurs.
 // With SourceRows, rows of the source are read only once published there,
-// and the grid rows go out in small bands from the top, so that the work
-// follows a decoder down the picture (RowsAbandoned when the rows stop
-// coming). BandDone(first, last), when given, is called on the band's thread
-// as soon as grid rows First .. Last - 1 have their features.
+// the grid rows go out in small bands from the top, so that the work follows
+// a decoder down the picture (RowsAbandoned when the rows stop coming), and
+// the rows above the lowest band not yet done are released as bands finish.
+// BandDone(first, last), when given, is called on the band's thread as soon
+// as grid rows First .. Last - 1 have their features (before their rows are
+// released).
 bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector<int32_t>& rowCentres,
                         const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads,
-                        const RowGate* sourceRows = nullptr,
+                        const FollowedRows* sourceRows = nullptr,
                         const std::function<void(int first, int last)>& bandDone = {});
+
+// Whether SampleBlurFeatures takes a Width x Height picture at Radius.
+bool BlurFeaturesApply(int width, int height, double radius);
+// The most source rows, from the first to the last, that one band of grid
+// rows reads when it follows a decoder, with a grid of Step.
+int FollowingBandRowSpan(int gridStep, double radius);
 
 }  // namespace orlenta

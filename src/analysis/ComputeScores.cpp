@@ -17,7 +17,6 @@ namespace orlenta {
 
 namespace {
 
-constexpr double kBlurRadius = 1.0;
 constexpr int kBlurPasses = 3;
 
 // The blur copy lives only while the scores are computed, whichever way the
@@ -87,18 +86,18 @@ void BlurAndSample(TSharpPic& picture) {
     picture.BlurPixels = std::make_unique<TQuickPixels>();
     picture.BlurPixels->Attach(*picture.BlurBitmap);
     for (int pass = 0; pass < kBlurPasses; ++pass) {
-        GBlur(*picture.BlurBitmap, kBlurRadius);
+        GBlur(*picture.BlurBitmap, kFeatureBlurRadius);
         picture.SampleBlurPass(pass);
     }
 }
 
 }  // namespace
 
-void TSharpPic::ComputeScores(const RowGate* sourceRows) {
+void TSharpPic::ComputeScores(const FollowedRows* sourceRows) {
     BuildGrid();
     double sum = 0.0;
     if (ReferenceOnly()) {
-        if (sourceRows) sourceRows->Require(SourceBitmap->Height());
+        if (sourceRows) sourceRows->gate.Require(SourceBitmap->Height());
         BlurAndSample(*this);
         sum = ScoreCells(*this);
     } else {
@@ -109,9 +108,9 @@ void TSharpPic::ComputeScores(const RowGate* sourceRows) {
             ScoreRows(*this, first, last);
             ordered.RowsScored(first, last);
         };
-        if (!SampleBlurFeatures(*SourceBitmap, kBlurRadius, RowCentres, ColumnCentres, Cells, AnalysisThreads(),
+        if (!SampleBlurFeatures(*SourceBitmap, kFeatureBlurRadius, RowCentres, ColumnCentres, Cells, AnalysisThreads(),
                                 sourceRows, score)) {
-            if (sourceRows) sourceRows->Require(SourceBitmap->Height());
+            if (sourceRows) sourceRows->gate.Require(SourceBitmap->Height());
             BlurAndSample(*this);
             ParallelRanges(static_cast<int>(RowCentres.size()), AnalysisThreads(), 16, score);
         }

@@ -21,7 +21,7 @@
 
 namespace orlenta {
 
-class RowGate;
+struct FollowedRows;
 class TQuickPixels;
 
 // One cell of the sampling grid.
@@ -119,8 +119,9 @@ public:
     void BuildGrid();
     void SampleBlurPass(int pass);
     // With SourceRows, source rows are read only once published there (the
-    // picture is still being decoded; RowsAbandoned when its rows stop).
-    void ComputeScores(const RowGate* sourceRows = nullptr);
+    // picture is still being decoded; RowsAbandoned when its rows stop),
+    // and released once the scores no longer need them.
+    void ComputeScores(const FollowedRows* sourceRows = nullptr);
     void SmoothScores(int passes);
     void DrawMap();
     void DrawBadge(double mean);

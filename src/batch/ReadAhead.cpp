@@ -1,10 +1,13 @@
 #include "batch/ReadAhead.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <system_error>
 #include <thread>
 
+#include "analysis/BlurFeatures.h"
 #include "batch/PictSt.h"
 #include "imaging/FastResampler.h"
 #include "imaging/JPEG_IO.h"
@@ -16,10 +19,32 @@ namespace orlenta {
 
 namespace {
 
+// Rows held at the least while the picture is read, when the rows done with
+// go: few enough to stay in the cache's reach, enough that the decoder
+// seldom waits for the slowest stage.
+constexpr int kRowsKeptAtLeast = 512;
+// Smaller pictures are held whole: their memory costs little.
+constexpr int64_t kBytesWorthDropping = int64_t{8} << 20;
+
+// How many decoded rows to hold at a time, the rows every stage is done with
+// going as the decoding goes on; 0 to hold the whole picture. Only when no
+// stage reads the picture whole: the fit resamples on the fast path (so the
+// map gets its base and never reads the picture again) and the features
+// take it. Each stage reads at most a span of rows ahead of what it has
+// released, and the decoder must be free to deliver them.
+int RowsToKeep(const TSharpPic& picture, int width, int height) {
+    if (int64_t{width} * height * 4 < kBytesWorthDropping) return 0;
+    const int fitSpan = FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height());
+    if (fitSpan == 0 || !BlurFeaturesApply(width, height, kFeatureBlurRadius)) return 0;
+    const int bandSpan = FollowingBandRowSpan(picture.GridStep, kFeatureBlurRadius);
+    const int keep = std::max({kRowsKeptAtLeast, 2 * fitSpan, 2 * bandSpan});
+    return keep < height ? keep : 0;
+}
+
 // The work picture, in one band from the top so that the fit keeps right
 // behind the decoder, and from the same rows the map's fit without its
 // squares (the squares of the grid that the scores will have).
-void FitWorkAndMapBase(TSharpPic& picture, const RowGate& rows) {
+void FitWorkAndMapBase(TSharpPic& picture, const FollowedRows& rows) {
     Bitmap32& source = *picture.SourceBitmap;
     const int width = source.Width(), height = source.Height();
     auto base = std::make_unique<MapBaseSums>();
@@ -30,47 +55,30 @@ void FitWorkAndMapBase(TSharpPic& picture, const RowGate& rows) {
     base->rows = MapSquareSpans(GridCentres(height, picture.GridStep), picture.GridStep);
     base->columns = MapSquareSpans(GridCentres(width, picture.GridStep), picture.GridStep);
     const RowSource following = [&](int y, uint32_t*) {
-        rows.Require(y + 1);
+        rows.gate.Require(y + 1);
         return static_cast<const uint32_t*>(source.ScanLine(y));
     };
+    const RowsDone done = [&](int firstStillRead) { rows.reader.Release(firstStillRead); };
     if (FitRowsFastWithHoles(width, height, following, *picture.WorkBitmap, base->rows, base->columns, base->sums,
-                             1)) {
+                             1, done)) {
         if (!base->sums.Empty()) picture.MapBase = std::move(base);
         return;
     }
-    rows.Require(height);
+    rows.gate.Require(height);
     FitPicture(source, *picture.WorkBitmap);
 }
 
-void FitBoth(TSharpPic& picture, const RowGate& rows) {
-    FitWorkAndMapBase(picture, rows);
-    // The thumbnail comes from the fitted work picture.
-    FitPicture(*picture.WorkBitmap, *picture.ThumbBitmap);
-}
-
-// Fits and scores side by side; the first failure of either is kept.
-std::exception_ptr FitAndScore(TSharpPic& picture, const RowGate& rows) {
-    std::exception_ptr fitFailure, scoreFailure;
-    auto fit = [&] {
-        try {
-            FitBoth(picture, rows);
-        } catch (...) {
-            fitFailure = std::current_exception();
-        }
-    };
-    std::thread fitter;
+// The fit of the work picture and the thumbnail; its first failure is
+// kept. Whichever way it ends, it reads no more rows after.
+void FitBoth(TSharpPic& picture, const FollowedRows& rows, std::exception_ptr& failure) {
     try {
-        fitter = std::thread(fit);
-    } catch (const std::system_error&) {
-        fit();  // no thread to be had: the fit runs first, here
-    }
-    try {
-        picture.ComputeScores(&rows);
+        FitWorkAndMapBase(picture, rows);
+        // The thumbnail comes from the fitted work picture.
+        FitPicture(*picture.WorkBitmap, *picture.ThumbBitmap);
     } catch (...) {
-        scoreFailure = std::current_exception();
+        failure = std::current_exception();
     }
-    if (fitter.joinable()) fitter.join();
-    return fitFailure ? fitFailure : scoreFailure;
+    rows.reader.Release(RowGate::kAllRows);
 }
 
 // A picture that did not read whole keeps nothing of the stages that ran
@@ -93,22 +101,50 @@ void ForgetStages(TSharpPic& picture) {
 
 bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
     if (AnalysisThreads() < 2 || ReferenceOnly()) return false;
+    JpegReadAhead read;
+    if (!read.Open(path)) return false;
     Bitmap32& source = *picture.SourceBitmap;
-    std::exception_ptr failure;
-    {
-        JpegReadAhead read;
-        if (!read.Start(source, path)) return false;
-        failure = FitAndScore(picture, read.Rows());
-        // A picture that did not read whole is read again the plain way,
-        // which says what is wrong with it.
-        if (!read.Finish()) {
-            ForgetStages(picture);
-            return false;
-        }
+    // Sized here, so that the fit may start before the decoder.
+    source.SetSize(read.Width(), read.Height());
+    int keep = RowsToKeep(picture, read.Width(), read.Height());
+    RowGate& gate = read.Rows();
+    // The readers are there before the decoder lets any row go.
+    RowReader fitReader(keep ? &gate : nullptr), scoreReader(keep ? &gate : nullptr);
+    const FollowedRows fitRows{gate, fitReader}, scoreRows{gate, scoreReader};
+    std::exception_ptr fitFailure, scoreFailure;
+    std::thread fitter;
+    try {
+        fitter = std::thread([&] { FitBoth(picture, fitRows, fitFailure); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the fit runs after the scores, on rows that
+        // must all stay.
+        keep = 0;
+        fitReader.Release(RowGate::kAllRows);
+        scoreReader.Release(RowGate::kAllRows);
+    }
+    read.Start(source, keep);
+    try {
+        picture.ComputeScores(&scoreRows);
+    } catch (...) {
+        scoreFailure = std::current_exception();
+    }
+    scoreReader.Release(RowGate::kAllRows);
+    if (fitter.joinable())
+        fitter.join();
+    else
+        FitBoth(picture, fitRows, fitFailure);
+    // A picture that did not read whole is read again the plain way, which
+    // says what is wrong with it.
+    if (!read.Finish()) {
+        ForgetStages(picture);
+        return false;
     }
     picture.SourceWidth = source.Width();
     picture.SourceHeight = source.Height();
-    if (failure) std::rethrow_exception(failure);
+    // Rows have gone: nothing may read the picture any more.
+    if (keep > 0) source.SetSize(0, 0);
+    if (fitFailure) std::rethrow_exception(fitFailure);
+    if (scoreFailure) std::rethrow_exception(scoreFailure);
     return true;
 }
 

@@ -34,6 +34,10 @@ public:
     void SetWidth(int width) { SetSize(width, height_); }
     void SetHeight(int height) { SetSize(width_, height); }
 
+    // Rows 0 .. Rows - 1 will not be read again: their memory may go back
+    // to the system (whole huge pages only), and what goes reads as 0.
+    void DiscardRowsAbove(int rows) { pixels_.DiscardFirst(static_cast<size_t>(rows) * width_); }
+
     uint32_t* Bits() { return pixels_.data(); }
     const uint32_t* Bits() const { return pixels_.data(); }
     uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }

@@ -1,6 +1,7 @@
 #include "imaging/FastResampler.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -208,17 +209,35 @@ void CopyColumns(const std::vector<int32_t>& from, std::vector<int32_t>& to, int
     std::copy(from.begin() + first * kChannels, from.begin() + last * kChannels, to.begin() + first * kChannels);
 }
 
+// For each target row T, the lowest source row that rows T and after read.
+std::vector<int> LowestRowsFrom(const AxisTable& lines, int targetHeight) {
+    std::vector<int> lowest(static_cast<size_t>(targetHeight) + 1, INT_MAX);
+    for (int y = targetHeight - 1; y >= 0; --y) {
+        int low = lowest[static_cast<size_t>(y) + 1];
+        for (int32_t e = lines.start[y]; e < lines.start[y + 1]; ++e) low = std::min(low, lines.source[e]);
+        lowest[static_cast<size_t>(y)] = low;
+    }
+    return lowest;
+}
+
 }  // namespace
 
+int ResampleRowSpan(int sourceHeight, int targetHeight) {
+    if (sourceHeight < 1 || targetHeight < 1) return 0;
+    return WindowSlots(MakeAxis(sourceHeight, targetHeight), targetHeight) - 1;
+}
+
 void ResampleRowsFastWithHoles(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
-                               const Spans& rowSpans, const Spans& columnSpans, FitSums& holes, int threads) {
+                               const Spans& rowSpans, const Spans& columnSpans, FitSums& holes, int threads,
+                               const RowsDone& done) {
     const AxisTable columns = MakeAxis(sourceWidth, target.Width());
     const AxisTable lines = MakeAxis(sourceHeight, target.Height());
     const std::vector<int> rowOwner = SpanOwners(rowSpans, sourceHeight);
+    const std::vector<int> lowestFrom = done ? LowestRowsFrom(lines, target.Height()) : std::vector<int>{};
     const int slotCount = WindowSlots(lines, target.Height());
     const int bytes = sourceWidth * kChannels;
     holes.Reset(target.Width(), target.Height());
-    ParallelRanges(target.Height(), threads, 32, [&](int first, int last) {
+    ParallelRanges(target.Height(), done ? 1 : threads, 32, [&](int first, int last) {
         RowWindow window(rows, sourceWidth, slotCount);
         std::vector<int32_t> sums(static_cast<size_t>(bytes)), open(static_cast<size_t>(bytes));
         for (int y = first; y < last; ++y) {
@@ -239,6 +258,7 @@ void ResampleRowsFastWithHoles(int sourceWidth, int sourceHeight, const RowSourc
             }
             CopyColumns(sums, open, from, sourceWidth);
             CombineRowSums(columns, open.data(), holes.Row(y), target.Width());
+            if (done) done(lowestFrom[static_cast<size_t>(y) + 1]);
         }
     });
 }

@@ -60,18 +60,33 @@ private:
 // Half-open ranges [first, last) of rows or columns, ascending, apart.
 using Spans = std::vector<std::pair<int, int>>;
 
+// Told by a drawing, after each target row, the lowest source row that the
+// remaining target rows read (INT_MAX after the last): the rows above it
+// will not be asked for again. A drawing that tells it runs on one thread.
+using RowsDone = std::function<void(int firstStillRead)>;
+
 // ResampleRowsFast, and from the same reading of the rows the sums of the
 // same drawing with every pixel of RowSpans x ColumnSpans taken as 0, into
 // Holes (sized to Target).
 void ResampleRowsFastWithHoles(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
-                               const Spans& rowSpans, const Spans& columnSpans, FitSums& holes, int threads);
+                               const Spans& rowSpans, const Spans& columnSpans, FitSums& holes, int threads,
+                               const RowsDone& done = {});
+
+// The most source rows, from the first to the last, that one target row of
+// a drawing from SourceHeight rows into TargetHeight rows reads.
+int ResampleRowSpan(int sourceHeight, int targetHeight);
 
 // FitRowsFast, and from the same reading of the rows, when the fit
 // resamples (the picture is larger than the box), the sums of the same fit
 // of the picture with every pixel of RowSpans x ColumnSpans taken as 0, into
 // Holes (Holes left empty when the picture is only copied).
 bool FitRowsFastWithHoles(int width, int height, const RowSource& rows, Bitmap32& target, const Spans& rowSpans,
-                          const Spans& columnSpans, FitSums& holes, int threads);
+                          const Spans& columnSpans, FitSums& holes, int threads, const RowsDone& done = {});
+
+// When FitRowsFast would resample a Width x Height picture into a box of
+// BoxWidth x BoxHeight (not copy it, nor leave it to the reference): the
+// most source rows one target row reads. 0 otherwise.
+int FastFitRowSpan(int width, int height, int boxWidth, int boxHeight);
 
 // Adds to Sums, a fit of a Width x Height picture made by
 // FitRowsFastWithHoles, the fit of a picture that is 0 but on the rectangles

@@ -60,16 +60,33 @@ struct Holes {
     const Spans& rows;
     const Spans& columns;
     FitSums& sums;
+    const RowsDone& done;
 };
 
+// The fitted size of a Width x Height picture in the box of Target's size.
+struct FastFit {
+    bool possible = false;  // false: the reference must draw
+    int32_t width = 0, height = 0;
+    bool copy = false;      // the picture fits as it is
+};
+
+FastFit PlanFastFit(int width, int height, int boxWidth, int boxHeight) {
+    FastFit plan;
+    if (width <= 0 || height <= 0 || ReferenceOnly()) return plan;
+    const double scale = FitScale(BoxSide(boxWidth), BoxSide(boxHeight), width, height);
+    plan.height = ScaledSide(height, scale);
+    plan.width = ScaledSide(width, scale);
+    plan.copy = plan.width == width && plan.height == height;
+    plan.possible = plan.width <= 0 || plan.height <= 0 || plan.copy ||
+                    FastResampleExact(width, height, plan.width, plan.height);
+    return plan;
+}
+
 bool FitRows(int width, int height, const RowSource& rows, Bitmap32& target, int threads, const Holes* holes) {
-    if (width <= 0 || height <= 0 || ReferenceOnly()) return false;
-    const double scale = FitScale(BoxSide(target.Width()), BoxSide(target.Height()), width, height);
-    const int32_t newHeight = ScaledSide(height, scale);
-    const int32_t newWidth = ScaledSide(width, scale);
-    const bool copy = newWidth == width && newHeight == height;
-    if (newWidth > 0 && newHeight > 0 && !copy && !FastResampleExact(width, height, newWidth, newHeight))
-        return false;
+    const FastFit plan = PlanFastFit(width, height, target.Width(), target.Height());
+    if (!plan.possible) return false;
+    const int32_t newWidth = plan.width, newHeight = plan.height;
+    const bool copy = plan.copy;
     target.Resampler = ResamplerKind::KernelCubicDynamic;
     target.SetSize(newWidth, newHeight);
     if (holes) holes->sums.Reset(0, 0);
@@ -82,7 +99,8 @@ bool FitRows(int width, int height, const RowSource& rows, Bitmap32& target, int
             }
         });
     } else if (holes) {
-        ResampleRowsFastWithHoles(width, height, rows, target, holes->rows, holes->columns, holes->sums, threads);
+        ResampleRowsFastWithHoles(width, height, rows, target, holes->rows, holes->columns, holes->sums, threads,
+                                  holes->done);
     } else {
         ResampleRowsFast(width, height, rows, target, threads);
     }
@@ -96,9 +114,15 @@ bool FitRowsFast(int width, int height, const RowSource& rows, Bitmap32& target,
 }
 
 bool FitRowsFastWithHoles(int width, int height, const RowSource& rows, Bitmap32& target, const Spans& rowSpans,
-                          const Spans& columnSpans, FitSums& holes, int threads) {
-    const Holes wanted{rowSpans, columnSpans, holes};
+                          const Spans& columnSpans, FitSums& holes, int threads, const RowsDone& done) {
+    const Holes wanted{rowSpans, columnSpans, holes, done};
     return FitRows(width, height, rows, target, threads, &wanted);
+}
+
+int FastFitRowSpan(int width, int height, int boxWidth, int boxHeight) {
+    const FastFit plan = PlanFastFit(width, height, boxWidth, boxHeight);
+    if (!plan.possible || plan.copy || plan.width <= 0 || plan.height <= 0) return 0;
+    return ResampleRowSpan(height, plan.height);
 }
 
 void StretchPicture(Bitmap32& source, Bitmap32& target, double scale) {

@@ -39,12 +39,22 @@ public:
     JpegReadAhead(const JpegReadAhead&) = delete;
     JpegReadAhead& operator=(const JpegReadAhead&) = delete;
 
-    // Sizes Bitmap and starts decoding into it. False, with Bitmap
-    // untouched and no decoding, for every file that ReadJpegBitmap32
-    // refuses before decoding begins (other formats, CMYK, too large ...).
-    bool Start(Bitmap32& bitmap, const std::string& fileName);
+    // Reads the header and readies the decoder. False, with nothing
+    // started, for every file that ReadJpegBitmap32 refuses before decoding
+    // begins (other formats, CMYK, too large ...).
+    bool Open(const std::string& fileName);
+    // The picture's size, once open.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Sizes Bitmap and decodes into it on a thread of its own. With
+    // KeepRows above 0, the rows that every reader of Rows() is done with go
+    // back to the system as the decoding goes on (they read as 0 after),
+    // and the decoder keeps within KeepRows rows of the slowest reader; the
+    // readers are added before this and must each need fewer rows ahead of
+    // their mark than that, or they would wait for each other.
+    void Start(Bitmap32& bitmap, int keepRows = 0);
     // Rows 0 .. n - 1 of the bitmap are final once n is published.
-    const RowGate& Rows() const { return rows_; }
+    RowGate& Rows() { return rows_; }
     // Waits for the decoder: true when every row was read and the file did
     // not change meanwhile, as ReadJpegBitmap32 would have it. Otherwise the
     // bitmap holds a mixture and must not be used.
@@ -53,6 +63,7 @@ public:
 private:
     struct Decoding;
     std::unique_ptr<Decoding> decoding_;
+    int width_ = 0, height_ = 0;
     RowGate rows_;
     bool read_ = false;
     std::thread thread_;

@@ -15,6 +15,7 @@
 #include "imaging/JPEG_IO.h"
 #include "imaging/JpegLibrary.h"
 #include "imaging/PictureLimits.h"
+#include "util/Errors.h"
 #include "util/PageWarmer.h"
 #include "util/Parallel.h"
 
@@ -62,6 +63,9 @@ JpegFrame ScaledFrame(JpegFrame frame, uint8_t scale) {
 // costs a pass over the whole coefficient buffer; real encoders write about
 // ten.
 constexpr int kMaxScans = 1000;
+
+// Rows decoded per call of the library, straight into the bitmap.
+constexpr int kJpegRowsPerCall = 16;
 
 void LimitScans(j_common_ptr common) {
     const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
@@ -131,12 +135,12 @@ bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const 
 // time so that the library needs no row buffer of its own.
 template <class RowOf, class Done>
 bool JpegDecoder::ReadRows(RowOf rowOf, Done done) {
-    constexpr int kRowsPerCall = 16;
+
     const bool read = RunGuarded(errors_, [&] {
-        JSAMPROW rows[kRowsPerCall];
+        JSAMPROW rows[kJpegRowsPerCall];
         while (cinfo_.output_scanline < cinfo_.output_height && !errors_.dataLost) {
             const int first = static_cast<int>(cinfo_.output_scanline);
-            const int count = std::min(kRowsPerCall, static_cast<int>(cinfo_.output_height) - first);
+            const int count = std::min(kJpegRowsPerCall, static_cast<int>(cinfo_.output_height) - first);
             for (int i = 0; i < count; ++i)
                 rows[i] = rowOf(first + i);
             if (jpeg_read_scanlines(&cinfo_, rows, count) == 0)
@@ -299,28 +303,48 @@ JpegReadAhead::~JpegReadAhead() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool JpegReadAhead::Start(Bitmap32& bitmap, const std::string& fileName) {
+bool JpegReadAhead::Open(const std::string& fileName) {
     auto decoding = std::make_unique<Decoding>(fileName);
     JpegSource& source = decoding->source;
     if (!source.HeaderRead() || !source.Decodable()) return false;
     const JpegFrame frame = source.Frame();
     if (!source.Decoder().Start(0, JCS_EXT_BGRA, 4, frame)) return false;
-    bitmap.SetSize(0, 0);
-    bitmap.SetSize(frame.width, frame.height);
     decoding_ = std::move(decoding);
-    // Without a thread the rows are read here, and published all the same.
-    auto decode = [this, &bitmap] {
+    width_ = frame.width;
+    height_ = frame.height;
+    return true;
+}
+
+void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
+    if (!decoding_) throw AssertionError("A JPEG file must be open before it is read");
+    // Every row is written over, so a bitmap of the right size is kept.
+    bitmap.SetSize(width_, height_);
+    // Rows go only when some reader says it is done with them.
+    if (rows_.Released() == RowGate::kAllRows) keepRows = 0;
+    auto decode = [this, &bitmap](int keepRows) {
+        int discarded = 0;
         read_ = decoding_->source.Decoder().ReadRows(
             [&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); },
-            [this](int rows) { rows_.Publish(rows); });
+            [&](int rows) {
+                rows_.Publish(rows);
+                if (keepRows <= 0) return;
+                const int released = std::min(rows_.Released(), rows);
+                if (released > discarded) {
+                    bitmap.DiscardRowsAbove(released);
+                    discarded = released;
+                }
+                rows_.WaitForRelease(rows + kJpegRowsPerCall - keepRows);
+            });
         rows_.Close();
     };
     try {
-        thread_ = std::thread(decode);
+        thread_ = std::thread(decode, keepRows);
     } catch (const std::system_error&) {
-        decode();
+        // Without a thread the rows are read here, all of them kept (the
+        // readers could not move on while the decoder waited for them), and
+        // published all the same.
+        decode(0);
     }
-    return true;
 }
 
 bool JpegReadAhead::Finish() {

@@ -1,10 +1,14 @@
 #pragma once
 // The rows of a picture that one thread fills from the top while other
-// threads work on the rows already filled.
+// threads work on the rows already filled. Readers may also say which rows
+// they are done with, so that the filler can let those go and keep within a
+// number of rows of the slowest reader.
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace orlenta {
 
@@ -17,6 +21,8 @@ public:
 
 class RowGate {
 public:
+    static constexpr int kAllRows = INT_MAX;
+
     // Rows 0 .. Rows - 1 are complete (counts only ever rise).
     void Publish(int rows);
     // No more rows will come.
@@ -24,16 +30,54 @@ public:
     // Blocks until Rows rows are complete; false when the filling stopped
     // short of them.
     bool WaitFor(int rows) const;
+    // How many rows are complete now.
+    int Published() const { return ready_.load(std::memory_order_acquire); }
     // WaitFor, throwing RowsAbandoned instead of returning false.
     void Require(int rows) const {
         if (!WaitFor(rows)) throw RowsAbandoned();
     }
+
+    // A reader that will read no row below Row any more (Row only rises;
+    // kAllRows when it is done). Readers are added before the filling
+    // starts; each starts at row 0.
+    int AddReader();
+    void Release(int reader, int row);
+    // The lowest row that some reader may still read (kAllRows without
+    // readers): every row above it may go.
+    int Released() const;
+    // Blocks until every reader is past Row (at once when Row <= 0).
+    void WaitForRelease(int row) const;
 
 private:
     std::atomic<int> ready_{0};  // read without the lock on the way through
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;
     bool closed_ = false;
+    std::vector<int> readers_;  // the first row each reader may still read
+};
+
+// Releases everything a reader holds when it goes out of scope, whichever
+// way its work ends, so that the filler never waits for a reader that left.
+class RowReader {
+public:
+    RowReader(RowGate* gate) : gate_(gate), id_(gate ? gate->AddReader() : -1) {}
+    ~RowReader() { Release(RowGate::kAllRows); }
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+    void Release(int row) {
+        if (gate_) gate_->Release(id_, row);
+    }
+
+private:
+    RowGate* gate_;
+    int id_;
+};
+
+// Rows that a filler is still filling, as one of their readers sees them:
+// wait for a row before reading it, and say which rows are done with.
+struct FollowedRows {
+    const RowGate& gate;
+    RowReader& reader;
 };
 
 }  // namespace orlenta

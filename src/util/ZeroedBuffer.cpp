@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -45,6 +46,13 @@ void ReleaseZeroed(void* memory, size_t bytes) {
     const auto block = reinterpret_cast<uintptr_t>(memory);
     const uintptr_t start = block - reinterpret_cast<uintptr_t*>(block)[-1];
     ::munmap(reinterpret_cast<void*>(start), MappedBytes(bytes));
+}
+
+void DiscardZeroed(void* memory, size_t bytes, size_t count) {
+    if (!memory || bytes < kLargeBlock) return;
+    // The block starts on a huge-page boundary.
+    const size_t whole = std::min(count, bytes) & ~(kHugePage - 1);
+    if (whole > 0) ::madvise(memory, whole, MADV_DONTNEED);
 }
 
 }  // namespace orlenta

@@ -16,6 +16,10 @@ namespace orlenta {
 // its release. Bytes may be 0 (null then).
 void* AllocateZeroed(size_t bytes);
 void ReleaseZeroed(void* memory, size_t bytes);
+// Gives the whole huge pages among the first Count bytes of a block of
+// Bytes bytes back to the system; they read as zeros if ever touched again.
+// Nothing for blocks from the heap.
+void DiscardZeroed(void* memory, size_t bytes, size_t count);
 
 template <class T>
 class ZeroedBuffer {
@@ -52,6 +56,10 @@ public:
         size_ = count;
     }
     void clear() { Release(); }
+    // The first Count elements are not needed any more: the whole huge
+    // pages among them go back to the system, and read as zeros if ever
+    // touched again.
+    void DiscardFirst(size_t count) { DiscardZeroed(data_, size_ * sizeof(T), count * sizeof(T)); }
 
     T* data() { return data_; }
     const T* data() const { return data_; }

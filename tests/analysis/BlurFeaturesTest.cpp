@@ -4,7 +4,9 @@
 // count, edges included.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "imaging/Dib.h"
 #include "imaging/GBlur2.h"
 #include "imaging/UQPixels.h"
+#include "util/RowGate.h"
 
 namespace orlenta {
 namespace {
@@ -92,6 +95,42 @@ TEST(BlurFeaturesTest, AGridWithoutCellsIsLeftAlone) {
     CellGrid cells;
     EXPECT_TRUE(SampleBlurFeatures(picture, 1.0, {}, {1, 4}, cells, 2));
     EXPECT_EQ(cells.Count(), 0u);
+}
+
+// Following a decoder, the bands say which rows they are done with. Rows
+// released are spoiled at once by a watcher, as a decoder that lets them go
+// would: the features must not change, so no band read a row it had let go.
+TEST(BlurFeaturesTest, RowsReleasedAreNeverReadAgain) {
+    const Bitmap32 picture = [] {
+        Bitmap32 p(101, 1801);
+        test::FillNoise(p, 31);
+        return p;
+    }();
+    const std::vector<uint8_t> expected = FastFeatures(picture, 3, 1);
+    for (int threads : {1, 2, 4}) {
+        TSharpPic pic;
+        pic.SourceBitmap = std::make_unique<Bitmap32>(picture);
+        pic.BuildGrid();
+        RowGate gate;
+        RowReader reader(&gate);
+        const FollowedRows rows{gate, reader};
+        gate.Publish(picture.Height());
+        std::atomic<bool> scoring{true};
+        std::thread watcher([&] {
+            int spoiled = 0;
+            while (scoring) {
+                const int released = std::min(gate.Released(), picture.Height());
+                for (; spoiled < released; ++spoiled)
+                    std::fill_n(pic.SourceBitmap->ScanLine(spoiled), picture.Width(), 0xFF00FF00u);
+            }
+        });
+        EXPECT_TRUE(SampleBlurFeatures(*pic.SourceBitmap, 1.0, pic.RowCentres, pic.ColumnCentres, pic.Cells,
+                                       threads, &rows));
+        scoring = false;
+        watcher.join();
+        EXPECT_EQ(Features(pic.Cells), expected) << threads << " threads";
+        EXPECT_EQ(gate.Released(), RowGate::kAllRows) << "every row is released at the end";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,35 @@ TEST(FastResamplerTest, HolesAndRectanglesAddUpToThePaintedFit) {
             ASSERT_EQ(map.Height(), expected.Height()) << what;
             EXPECT_EQ(PixelsOf(map), PixelsOf(expected)) << what << ", " << threads << " threads";
         }
+    }
+}
+
+// A fit that says which rows it is done with never asks for one of them
+// again, and ends having let every row go.
+TEST(FastResamplerTest, RowsSaidDoneAreNeverAskedForAgain) {
+    struct Case { int sw, sh, bw, bh; };
+    for (const Case c : {Case{400, 300, 120, 90}, Case{120, 2000, 96, 96}, Case{733, 419, 1200, 900}}) {
+        const Bitmap32 source = Stripes(c.sw, c.sh);
+        int doneBelow = 0;
+        bool askedAgain = false;
+        const RowSource rows = [&](int y, uint32_t*) {
+            if (y < doneBelow) askedAgain = true;
+            return source.ScanLine(y);
+        };
+        const RowsDone done = [&](int firstStillRead) {
+            EXPECT_GE(firstStillRead, doneBelow);
+            doneBelow = firstStillRead;
+        };
+        Bitmap32 target(c.bw, c.bh), expected(c.bw, c.bh);
+        FitSums sums;
+        ASSERT_TRUE(FitRowsFastWithHoles(c.sw, c.sh, rows, target, {}, {}, sums, 3, done));
+        ASSERT_TRUE(FitRowsFast(c.sw, c.sh, RowsOf(source), expected, 1));
+        EXPECT_FALSE(askedAgain) << c.sw << " x " << c.sh;
+        EXPECT_EQ(PixelsOf(target), PixelsOf(expected));
+        if (!sums.Empty()) {
+            EXPECT_EQ(doneBelow, INT_MAX) << c.sw << " x " << c.sh;
+        }
+        EXPECT_EQ(FastFitRowSpan(c.sw, c.sh, c.bw, c.bh) > 0, !sums.Empty());
     }
 }
 

@@ -3,7 +3,9 @@
 // untouched, and a broken file that releases whoever waits for its rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "common/TestFiles.h"
 #include "imaging/Bitmap32.h"
 #include "imaging/JPEG_IO.h"
+#include "util/Errors.h"
+#include "util/RowGate.h"
 
 namespace orlenta {
 namespace {
@@ -40,7 +44,10 @@ TEST(JpegReadAheadTest, GivesThePixelsOfThePlainReadWithEveryRowPublished) {
 
         Bitmap32 read(5, 5);
         JpegReadAhead ahead;
-        ASSERT_TRUE(ahead.Start(read, folder.File("p.jpg"))) << c.what;
+        ASSERT_TRUE(ahead.Open(folder.File("p.jpg"))) << c.what;
+        EXPECT_EQ(ahead.Width(), expected.Width()) << c.what;
+        EXPECT_EQ(ahead.Height(), expected.Height()) << c.what;
+        ahead.Start(read);
         // Each row is checked as soon as it is published, while later rows
         // are still being decoded.
         for (int y = 0; y < read.Height(); ++y) {
@@ -72,13 +79,14 @@ TEST(JpegReadAheadTest, FilesRefusedBeforeDecodingLeaveTheBitmapUntouched) {
         Bitmap32 bitmap(3, 2);
         bitmap.SetPixel(2, 1, 0xFF123456u);
         JpegReadAhead ahead;
-        EXPECT_FALSE(ahead.Start(bitmap, folder.File("p.jpg"))) << c.what;
+        EXPECT_FALSE(ahead.Open(folder.File("p.jpg"))) << c.what;
+        EXPECT_THROW(ahead.Start(bitmap), AssertionError) << c.what;
         EXPECT_FALSE(ahead.Finish()) << c.what;
         EXPECT_TRUE(bitmap.Width() == 3 && bitmap.Height() == 2 && bitmap.Pixel(2, 1) == 0xFF123456u) << c.what;
     }
     Bitmap32 bitmap;
     JpegReadAhead missing;
-    EXPECT_FALSE(missing.Start(bitmap, "/nonexistent/p.jpg"));
+    EXPECT_FALSE(missing.Open("/nonexistent/p.jpg"));
 }
 
 // Whoever waits for rows that a cut file never delivers is let go, and the
@@ -93,16 +101,75 @@ TEST(JpegReadAheadTest, ACutFileReleasesItsWaitersAndFails) {
         Bitmap32 bitmap;
         JpegReadAhead ahead;
         // A progressive file's loss shows before any row is decoded.
-        if (!ahead.Start(bitmap, folder.File("cut.jpg"))) {
+        if (!ahead.Open(folder.File("cut.jpg"))) {
             EXPECT_TRUE(progressive);
             continue;
         }
+        ahead.Start(bitmap);
         std::atomic<bool> allRows{true};
         std::thread waiter([&] { allRows = ahead.Rows().WaitFor(400); });
         waiter.join();
         EXPECT_FALSE(allRows) << progressive;
         EXPECT_FALSE(ahead.Finish()) << progressive;
     }
+}
+
+// Two readers going down the picture at their own pace, each releasing the
+// rows it is done with: the decoder keeps within the rows it may hold of the
+// slower one, every row a reader reads is the plain decode's, and the rows
+// both are done with go back to the system (they read as 0 then).
+TEST(JpegReadAheadTest, RowsDoneWithGoAndTheDecoderKeepsBehindTheReaders) {
+    constexpr int kKeep = 300, kBatch = 16;
+    const Bitmap32 picture = test::MakeTestPicture(2000, 1500, 11);
+    TempFolder folder;
+    folder.Write("big.jpg", test::EncodeJpeg(picture, 85));
+    Bitmap32 expected;
+    ASSERT_TRUE(ReadJpegBitmap32(expected, folder.File("big.jpg")));
+
+    Bitmap32 bitmap;
+    JpegReadAhead ahead;
+    ASSERT_TRUE(ahead.Open(folder.File("big.jpg")));
+    RowGate& gate = ahead.Rows();
+    RowReader fast(&gate), slow(&gate);
+    ahead.Start(bitmap, kKeep);
+    std::atomic<bool> allSame{true}, keptBehind{true};
+    auto readDown = [&](RowReader& reader, int lag) {
+        for (int y = 0; y < 1500; ++y) {
+            if (!gate.WaitFor(y + 1)) {
+                allSame = false;
+                return;
+            }
+            if (!std::equal(bitmap.ScanLine(y), bitmap.ScanLine(y) + 2000, expected.ScanLine(y))) allSame = false;
+            if (gate.Published() > gate.Released() + kKeep + kBatch) keptBehind = false;
+            if (y >= lag) reader.Release(y - lag);
+            if (lag > 0 && y % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        reader.Release(RowGate::kAllRows);
+    };
+    std::thread first([&] { readDown(fast, 0); });
+    std::thread second([&] { readDown(slow, 40); });
+    first.join();
+    second.join();
+    EXPECT_TRUE(ahead.Finish());
+    EXPECT_TRUE(allSame);
+    EXPECT_TRUE(keptBehind);
+    // The top rows went long ago; a decoded pixel is never 0 (alpha 255).
+    EXPECT_EQ(bitmap.Pixel(0, 0), 0u);
+    EXPECT_EQ(bitmap.Pixel(1999, 100), 0u);
+}
+
+// With no reader to say what it is done with, every row stays.
+TEST(JpegReadAheadTest, WithoutReadersEveryRowStays) {
+    const Bitmap32 picture = test::MakeTestPicture(2000, 1500, 12);
+    TempFolder folder;
+    folder.Write("big.jpg", test::EncodeJpeg(picture, 85));
+    Bitmap32 expected, bitmap;
+    ASSERT_TRUE(ReadJpegBitmap32(expected, folder.File("big.jpg")));
+    JpegReadAhead ahead;
+    ASSERT_TRUE(ahead.Open(folder.File("big.jpg")));
+    ahead.Start(bitmap, 300);
+    EXPECT_TRUE(ahead.Finish());
+    EXPECT_TRUE(test::SamePixels(bitmap, expected));
 }
 
 }  // namespace
