@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -16,8 +15,6 @@
 #include "imaging/JpegLibrary.h"
 #include "imaging/PictureLimits.h"
 #include "util/Errors.h"
-#include "util/PageWarmer.h"
-#include "util/Parallel.h"
 
 namespace orlenta {
 
@@ -135,7 +132,6 @@ bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const 
 // time so that the library needs no row buffer of its own.
 template <class RowOf, class Done>
 bool JpegDecoder::ReadRows(RowOf rowOf, Done done) {
-
     const bool read = RunGuarded(errors_, [&] {
         JSAMPROW rows[kJpegRowsPerCall];
         while (cinfo_.output_scanline < cinfo_.output_height && !errors_.dataLost) {
@@ -261,18 +257,6 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
 // The library turns grey into blue = green = red and fills the alpha byte
 // with 255, so the rows are those of a 24-bit or 8-bit decode widened to
 // 0xFFRRGGBB, without the whole-picture copy in between.
-namespace {
-
-// The decoder writes the fresh picture from top to bottom; when the analysis
-// may use more than one core, another core takes its page faults ahead of it.
-bool DecodeInto(JpegSource& source, Bitmap32& bitmap) {
-    std::optional<PageWarmer> warmer;
-    if (AnalysisThreads() > 1) warmer.emplace(bitmap.Bits(), static_cast<size_t>(bitmap.Width()) * bitmap.Height() * sizeof(uint32_t));
-    return source.Decoder().ReadRows([&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); });
-}
-
-}  // namespace
-
 bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName) {
     JpegSource source(fileName);
     if (!source.HeaderRead() || !source.Decodable())
@@ -283,7 +267,9 @@ bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName) {
     try {
         bitmap.SetSize(0, 0);
         bitmap.SetSize(frame.width, frame.height);
-        if (DecodeInto(source, bitmap) && source.Unchanged()) return true;
+        if (source.Decoder().ReadRows([&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); }) &&
+            source.Unchanged())
+            return true;
     } catch (...) {
         bitmap.SetSize(0, 0);
         throw;

@@ -10,10 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "util/PageWarmer.h"
 #include "util/Parallel.h"
 #include "util/RowGate.h"
-#include "util/ZeroedBuffer.h"
 
 namespace orlenta {
 namespace {
@@ -96,26 +94,6 @@ TEST(RowGateTest, WaitersSeePublishedRowsAndAreReleasedByTheClose) {
     EXPECT_FALSE(got64);
     EXPECT_TRUE(gate.WaitFor(40));
     EXPECT_THROW(gate.Require(41), RowsAbandoned);
-}
-
-// The pages are faulted in without a byte changing, while the owner writes.
-TEST(PageWarmerTest, WritesMadeMeanwhileStay) {
-    const size_t count = size_t{24} << 20;
-    ZeroedBuffer<uint8_t> fresh(count);  // fresh pages, not yet faulted in
-    uint8_t* memory = fresh.data();
-    {
-        PageWarmer warmer(memory, count);
-        for (size_t i = 0; i < count; i += 4093) memory[i] = static_cast<uint8_t>(i % 251 + 1);
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t expected = i % 4093 == 0 ? static_cast<uint8_t>(i % 251 + 1) : 0;
-        if (memory[i] != expected) {
-            ADD_FAILURE() << "byte " << i << " is " << int{memory[i]};
-            break;
-        }
-    }
-    PageWarmer nothing(nullptr, 0);
-    PageWarmer small(memory, 4096);
 }
 
 }  // namespace
