@@ -252,11 +252,13 @@ TEST_F(ScoreToolTest, StatRowsMatchTheInProcessExportInArgumentOrder) {
     // The larger picture comes first so that with two jobs it finishes last.
     test::WriteJpeg(folder.File("4.5 big.jpg"), test::MakeTestPicture(600, 450, 3));
     test::WriteJpeg(folder.File("3 small.jpg"), test::MakeTestPicture(60, 45, 4));
-    const Outcome run = Run({"--stat", "table.txt", "--jobs", "2", "4.5 big.jpg", "a.jpg", "3 small.jpg"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-
+    // In process first: a ThreadSanitizer build loses track of this
+    // process's locks once QProcess has started a child.
     const std::string reference = folder.File("reference.txt");
     for (const char* name : {"4.5 big.jpg", "a.jpg", "3 small.jpg"}) ExportStat(*Analyse(name), reference);
+
+    const Outcome run = Run({"--stat", "table.txt", "--jobs", "2", "4.5 big.jpg", "a.jpg", "3 small.jpg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string table = test::ReadWholeFile(folder.File("table.txt"));
     EXPECT_GT(table.size(), 1000u);
     EXPECT_EQ(table, test::ReadWholeFile(reference));
