@@ -319,7 +319,7 @@ void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
                     bitmap.DiscardRowsAbove(released);
                     discarded = released;
                 }
-                rows_.WaitForRelease(rows + kJpegRowsPerCall - keepRows);
+                if (rows < bitmap.Height()) rows_.WaitForRelease(rows + kJpegRowsPerCall - keepRows);
             });
         rows_.Close();
     };
