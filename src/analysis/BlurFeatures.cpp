@@ -171,11 +171,17 @@ bool MakeFeatureKernel(double radius, IntegerKernel& integer) {
     return MakeIntegerKernel(kernel, integer);
 }
 
+// The kernel for a Width x Height picture, when the features can be had in
+// integers for it.
+bool FeatureKernelFor(int width, int height, double radius, IntegerKernel& integer) {
+    return width <= kMaxBlurLine && height <= kMaxBlurLine && MakeFeatureKernel(radius, integer);
+}
+
 }  // namespace
 
 bool BlurFeaturesApply(int width, int height, double radius) {
     IntegerKernel integer;
-    return width <= kMaxBlurLine && height <= kMaxBlurLine && MakeFeatureKernel(radius, integer);
+    return FeatureKernelFor(width, height, radius, integer);
 }
 
 int FollowingBandRowSpan(int gridStep, double radius) {
@@ -188,9 +194,8 @@ int FollowingBandRowSpan(int gridStep, double radius) {
 bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector<int32_t>& rowCentres,
                         const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads,
                         const FollowedRows* sourceRows, const std::function<void(int, int)>& bandDone) {
-    if (!BlurFeaturesApply(source.Width(), source.Height(), radius)) return false;
     IntegerKernel integer;
-    MakeFeatureKernel(radius, integer);
+    if (!FeatureKernelFor(source.Width(), source.Height(), radius, integer)) return false;
     if (rowCentres.empty() || columnCentres.empty()) return true;
     const int rows = static_cast<int>(rowCentres.size());
     const auto band = [&](int first, int last) {

@@ -69,7 +69,7 @@ double ScoreCells(TSharpPic& picture) {
             cell.G = static_cast<uint8_t>(source >> 8);
             cell.B = static_cast<uint8_t>(source);
             cell.Score = CellScore(cell);
-            sum = static_cast<double>(static_cast<long double>(sum) + cell.Score);
+            sum = AddToScoreSum(sum, cell.Score);
         }
     }
     return sum;

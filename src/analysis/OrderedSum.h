@@ -12,6 +12,12 @@ namespace orlenta {
 
 class CellGrid;
 
+// One step of the mean's running sum: the addition in extended precision,
+// stored back as a double.
+inline double AddToScoreSum(double sum, double score) {
+    return static_cast<double>(static_cast<long double>(sum) + score);
+}
+
 class OrderedSum {
 public:
     explicit OrderedSum(const CellGrid& cells) : cells_(cells) {}

@@ -7,7 +7,6 @@
 
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -69,17 +68,6 @@ void LoadSource(TSharpPic& pic) {
     pic.SourceHeight = pic.SourceBitmap->Height();
 }
 
-// The formula's table is made once per run, by whichever thread needs it
-// first; with a core to spare it is made while the picture is read.
-std::jthread PrepareFormulaAside() {
-    if (AnalysisThreads() < 2 || ReferenceOnly()) return {};
-    try {
-        return std::jthread([] { FastCellFormula::Instance(); });
-    } catch (const std::system_error&) {
-        return {};
-    }
-}
-
 // One temporary JPEG, named only when it is about to be written: the name is
 // free when drawn, and the lock keeps another thread's picture from drawing
 // the same name before this file exists.
@@ -104,11 +92,12 @@ void RunStages(TSharpPic& pic) {
         pic.MapBase.reset();
     });
     if (StopRequested) return;
-    const std::jthread formula = PrepareFormulaAside();
-    if (ReadFitAndScore(pic, SystemPath(pic))) {
-        // Nothing reads the picture any more: the map has its fit already.
-        if (pic.MapBase) pic.SourceBitmap->SetSize(0, 0);
-    } else {
+    // The formula's table is made once per run, by whichever thread needs it
+    // first; with a core to spare, while the picture is read.
+    const std::jthread formula = AnalysisThreads() > 1 && !ReferenceOnly()
+                                     ? StartAside([] { FastCellFormula::Instance(); })
+                                     : std::jthread();
+    if (!ReadFitAndScore(pic, SystemPath(pic))) {
         LoadSource(pic);
         if (StopRequested) return;
         FitPicture(*pic.SourceBitmap, *pic.WorkBitmap);

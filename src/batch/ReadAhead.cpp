@@ -141,8 +141,9 @@ bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
     }
     picture.SourceWidth = source.Width();
     picture.SourceHeight = source.Height();
-    // Rows have gone: nothing may read the picture any more.
-    if (keep > 0) source.SetSize(0, 0);
+    // With its base the map never reads the picture; and once rows have
+    // gone nothing may.
+    if (keep > 0 || picture.MapBase) source.SetSize(0, 0);
     if (fitFailure) std::rethrow_exception(fitFailure);
     if (scoreFailure) std::rethrow_exception(scoreFailure);
     return true;

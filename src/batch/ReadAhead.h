@@ -15,6 +15,8 @@ class TSharpPic;
 // can be read this way or its reading failed: the caller then runs the stages
 // one after another, which also words the failure for the photographer.
 // A failure of the fitting or the scoring is raised as those stages raise it.
+// SourceBitmap is left empty when nothing needs it any more: the map then
+// has its base (MapBase) and draws without the picture.
 bool ReadFitAndScore(TSharpPic& picture, const std::string& path);
 
 }  // namespace orlenta

@@ -140,25 +140,6 @@ bool FastResampleExact(int sourceWidth, int sourceHeight, int targetWidth, int t
     return FitsIn32Bits(MakeAxis(sourceWidth, targetWidth), MakeAxis(sourceHeight, targetHeight));
 }
 
-void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
-                      int threads) {
-    const AxisTable columns = MakeAxis(sourceWidth, target.Width());
-    const AxisTable lines = MakeAxis(sourceHeight, target.Height());
-    const int slotCount = WindowSlots(lines, target.Height());
-    const int bytes = sourceWidth * kChannels;
-    ParallelRanges(target.Height(), threads, 32, [&](int first, int last) {
-        RowWindow window(rows, sourceWidth, slotCount);
-        std::vector<int32_t> sums(static_cast<size_t>(bytes));
-        for (int y = first; y < last; ++y) {
-            std::fill(sums.begin(), sums.end(), 0);
-            for (int32_t e = lines.start[y]; e < lines.start[y + 1]; ++e)
-                AddRow(sums.data(), reinterpret_cast<const uint8_t*>(window.Row(lines.source[e])), lines.weight[e],
-                       bytes);
-            CombineRow(columns, sums.data(), target.ScanLine(y), target.Width());
-        }
-    });
-}
-
 void FitSums::Reset(int width, int height) {
     sums_.Reset(static_cast<size_t>(width) * static_cast<size_t>(height) * kChannels);
     width_ = width;
@@ -220,6 +201,51 @@ std::vector<int> LowestRowsFrom(const AxisTable& lines, int targetHeight) {
     return lowest;
 }
 
+// The holes a drawing also leaves, and where their sums go.
+struct HoleSums {
+    const Spans& rows;
+    const Spans& columns;
+    FitSums& sums;
+};
+
+// ResampleRowsFast, with the hole sums when Holes is given.
+void Resample(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target, const HoleSums* holes,
+              int threads, const RowsDone& done) {
+    const AxisTable columns = MakeAxis(sourceWidth, target.Width());
+    const AxisTable lines = MakeAxis(sourceHeight, target.Height());
+    const std::vector<int> rowOwner = holes ? SpanOwners(holes->rows, sourceHeight) : std::vector<int>{};
+    const std::vector<int> lowestFrom = done ? LowestRowsFrom(lines, target.Height()) : std::vector<int>{};
+    const int slotCount = WindowSlots(lines, target.Height());
+    const int bytes = sourceWidth * kChannels;
+    if (holes) holes->sums.Reset(target.Width(), target.Height());
+    ParallelRanges(target.Height(), done ? 1 : threads, 32, [&](int first, int last) {
+        RowWindow window(rows, sourceWidth, slotCount);
+        std::vector<int32_t> sums(static_cast<size_t>(bytes)), open(holes ? static_cast<size_t>(bytes) : 0);
+        for (int y = first; y < last; ++y) {
+            std::fill(sums.begin(), sums.end(), 0);
+            std::fill(open.begin(), open.end(), 0);
+            for (int32_t e = lines.start[y]; e < lines.start[y + 1]; ++e) {
+                const auto* row = reinterpret_cast<const uint8_t*>(window.Row(lines.source[e]));
+                AddRow(sums.data(), row, lines.weight[e], bytes);
+                if (holes && rowOwner[static_cast<size_t>(lines.source[e])] < 0)
+                    AddRow(open.data(), row, lines.weight[e], bytes);
+            }
+            CombineRow(columns, sums.data(), target.ScanLine(y), target.Width());
+            if (holes) {
+                // Columns outside the spans have no holes: every row counts there.
+                int from = 0;
+                for (const auto& [begin, end] : holes->columns) {
+                    CopyColumns(sums, open, from, std::clamp(begin, from, sourceWidth));
+                    from = std::clamp(end, from, sourceWidth);
+                }
+                CopyColumns(sums, open, from, sourceWidth);
+                CombineRowSums(columns, open.data(), holes->sums.Row(y), target.Width());
+            }
+            if (done) done(lowestFrom[static_cast<size_t>(y) + 1]);
+        }
+    });
+}
+
 }  // namespace
 
 int ResampleRowSpan(int sourceHeight, int targetHeight) {
@@ -227,40 +253,16 @@ int ResampleRowSpan(int sourceHeight, int targetHeight) {
     return WindowSlots(MakeAxis(sourceHeight, targetHeight), targetHeight) - 1;
 }
 
+void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
+                      int threads) {
+    Resample(sourceWidth, sourceHeight, rows, target, nullptr, threads, {});
+}
+
 void ResampleRowsFastWithHoles(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
                                const Spans& rowSpans, const Spans& columnSpans, FitSums& holes, int threads,
                                const RowsDone& done) {
-    const AxisTable columns = MakeAxis(sourceWidth, target.Width());
-    const AxisTable lines = MakeAxis(sourceHeight, target.Height());
-    const std::vector<int> rowOwner = SpanOwners(rowSpans, sourceHeight);
-    const std::vector<int> lowestFrom = done ? LowestRowsFrom(lines, target.Height()) : std::vector<int>{};
-    const int slotCount = WindowSlots(lines, target.Height());
-    const int bytes = sourceWidth * kChannels;
-    holes.Reset(target.Width(), target.Height());
-    ParallelRanges(target.Height(), done ? 1 : threads, 32, [&](int first, int last) {
-        RowWindow window(rows, sourceWidth, slotCount);
-        std::vector<int32_t> sums(static_cast<size_t>(bytes)), open(static_cast<size_t>(bytes));
-        for (int y = first; y < last; ++y) {
-            std::fill(sums.begin(), sums.end(), 0);
-            std::fill(open.begin(), open.end(), 0);
-            for (int32_t e = lines.start[y]; e < lines.start[y + 1]; ++e) {
-                const auto* row = reinterpret_cast<const uint8_t*>(window.Row(lines.source[e]));
-                AddRow(sums.data(), row, lines.weight[e], bytes);
-                if (rowOwner[static_cast<size_t>(lines.source[e])] < 0)
-                    AddRow(open.data(), row, lines.weight[e], bytes);
-            }
-            CombineRow(columns, sums.data(), target.ScanLine(y), target.Width());
-            // Columns outside the spans have no holes: every row counts there.
-            int from = 0;
-            for (const auto& [begin, end] : columnSpans) {
-                CopyColumns(sums, open, from, std::clamp(begin, from, sourceWidth));
-                from = std::clamp(end, from, sourceWidth);
-            }
-            CopyColumns(sums, open, from, sourceWidth);
-            CombineRowSums(columns, open.data(), holes.Row(y), target.Width());
-            if (done) done(lowestFrom[static_cast<size_t>(y) + 1]);
-        }
-    });
+    const HoleSums wanted{rowSpans, columnSpans, holes};
+    Resample(sourceWidth, sourceHeight, rows, target, &wanted, threads, done);
 }
 
 void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans,

@@ -212,6 +212,12 @@ public:
         return (frame.channels == 1 || frame.channels == 3) && PictureSizeAllowed(frame.width, frame.height);
     }
 
+    // The header read, a picture this program takes, and the decoder ready
+    // to give rows of 32-bit pixels (alpha 255).
+    bool StartThirtyTwoBit() {
+        return HeaderRead() && Decodable() && decoder_->Start(0, JCS_EXT_BGRA, 4, Frame());
+    }
+
     // False when the file was cut or written anew in place since it was
     // opened: the rows read may then mix two pictures. A file renamed,
     // deleted or replaced under its name is still the one being read.
@@ -257,18 +263,24 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
 // The library turns grey into blue = green = red and fills the alpha byte
 // with 255, so the rows are those of a 24-bit or 8-bit decode widened to
 // 0xFFRRGGBB, without the whole-picture copy in between.
+namespace {
+
+// Where the decoder puts row Y: the bitmap's own row.
+auto RowsOf(Bitmap32& bitmap) {
+    return [&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); };
+}
+
+}  // namespace
+
 bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName) {
     JpegSource source(fileName);
-    if (!source.HeaderRead() || !source.Decodable())
+    if (!source.StartThirtyTwoBit())
         return false;
     const JpegFrame frame = source.Frame();
-    if (!source.Decoder().Start(0, JCS_EXT_BGRA, 4, frame))
-        return false;
     try {
         bitmap.SetSize(0, 0);
         bitmap.SetSize(frame.width, frame.height);
-        if (source.Decoder().ReadRows([&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); }) &&
-            source.Unchanged())
+        if (source.Decoder().ReadRows(RowsOf(bitmap)) && source.Unchanged())
             return true;
     } catch (...) {
         bitmap.SetSize(0, 0);
@@ -292,9 +304,8 @@ JpegReadAhead::~JpegReadAhead() {
 bool JpegReadAhead::Open(const std::string& fileName) {
     auto decoding = std::make_unique<Decoding>(fileName);
     JpegSource& source = decoding->source;
-    if (!source.HeaderRead() || !source.Decodable()) return false;
+    if (!source.StartThirtyTwoBit()) return false;
     const JpegFrame frame = source.Frame();
-    if (!source.Decoder().Start(0, JCS_EXT_BGRA, 4, frame)) return false;
     decoding_ = std::move(decoding);
     width_ = frame.width;
     height_ = frame.height;
@@ -310,7 +321,7 @@ void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
     auto decode = [this, &bitmap](int keepRows) {
         int discarded = 0;
         read_ = decoding_->source.Decoder().ReadRows(
-            [&bitmap](int y) { return reinterpret_cast<JSAMPROW>(bitmap.ScanLine(y)); },
+            RowsOf(bitmap),
             [&](int rows) {
                 rows_.Publish(rows);
                 if (keepRows <= 0) return;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -96,6 +97,19 @@ void ParallelChunks(int count, int threads, int chunk, const std::function<void(
             }
         }
     });
+}
+
+std::jthread StartAside(std::function<void()> work) {
+    try {
+        return std::jthread([work = std::move(work)] {
+            try {
+                work();
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 }  // namespace orlenta

@@ -4,6 +4,7 @@
 // the user's other programs stay responsive, the scoring tool uses them all.
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace orlenta {
 
@@ -29,5 +30,12 @@ void ParallelRanges(int count, int threads, int minChunk, const std::function<vo
 // thread is free: for work that follows rows still being made. After a
 // failure no further range is started.
 void ParallelChunks(int count, int threads, int chunk, const std::function<void(int, int)>& work);
+
+// Work that whichever thread first needs its result would otherwise do, and
+// that a spare core can do ahead: started on a thread of its own, none when
+// no thread can be had. A failure there is dropped: the thread that needs
+// the result does the work again and meets it. The thread is joined when
+// the returned object goes.
+std::jthread StartAside(std::function<void()> work);
 
 }  // namespace orlenta

@@ -60,7 +60,7 @@ private:
 // way its work ends, so that the filler never waits for a reader that left.
 class RowReader {
 public:
-    RowReader(RowGate* gate) : gate_(gate), id_(gate ? gate->AddReader() : -1) {}
+    explicit RowReader(RowGate* gate) : gate_(gate), id_(gate ? gate->AddReader() : -1) {}
     ~RowReader() { Release(RowGate::kAllRows); }
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;

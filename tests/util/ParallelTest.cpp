@@ -73,6 +73,23 @@ TEST(ParallelChunksTest, AFailureComesBackAndStopsTheHandingOut) {
     EXPECT_LT(begun.load(), 100);
 }
 
+// Work started aside runs, and a failure in it ends neither the program nor
+// the caller: the thread that needs the result meets the failure itself.
+TEST(StartAsideTest, TheWorkRunsAndItsFailureIsDropped) {
+    std::atomic<int> ran{0};
+    {
+        const std::jthread aside = StartAside([&] { ++ran; });
+    }
+    EXPECT_EQ(ran.load(), 1);
+    {
+        const std::jthread failing = StartAside([&] {
+            ++ran;
+            throw std::runtime_error("no memory for the table");
+        });
+    }
+    EXPECT_EQ(ran.load(), 2);
+}
+
 TEST(RowGateTest, WaitersSeePublishedRowsAndAreReleasedByTheClose) {
     RowGate gate;
     EXPECT_TRUE(gate.WaitFor(0));

@@ -1,10 +1,10 @@
 #include "tools/score/QtStartup.h"
 
 #include <clocale>
-#include <system_error>
 
 #include "batch/PictSt.h"
 #include "imaging/JPEG_IO.h"
+#include "util/Parallel.h"
 #include "util/func.h"
 
 namespace orlenta::score {
@@ -21,18 +21,6 @@ std::unique_ptr<QGuiApplication> StartHeadless(const char* programName) {
     return app;
 }
 
-std::jthread PrepareBadgeFontAside() {
-    try {
-        return std::jthread([] {
-            try {
-                orlenta::PrepareBadgeFont();
-            } catch (...) {
-                // The first badge will load the font itself and report what fails.
-            }
-        });
-    } catch (const std::system_error&) {
-        return {};
-    }
-}
+std::jthread PrepareBadgeFontAside() { return orlenta::StartAside(orlenta::PrepareBadgeFont); }
 
 }  // namespace orlenta::score
