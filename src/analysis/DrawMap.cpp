@@ -11,6 +11,7 @@
 #include "imaging/PictureLoader.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
+#include "util/ZeroedBuffer.h"
 
 namespace orlenta {
 
@@ -73,7 +74,7 @@ bool DrawMapOnBase(TSharpPic& picture) {
         base->rows != rows || base->columns != columns)
         return false;
     static const std::vector<uint32_t> palette = {kMapGreen, kMapYellow, kMapRed};
-    std::vector<uint8_t> shades(rows.size() * columns.size());
+    ZeroedBuffer<uint8_t> shades(rows.size() * columns.size());  // megabytes: huge pages
     ParallelRanges(static_cast<int>(rows.size()), AnalysisThreads(), 64, [&](int first, int last) {
         for (int i = first; i < last; ++i) {
             const CellSample* cells = picture.Cells[i + 1];

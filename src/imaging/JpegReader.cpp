@@ -63,6 +63,7 @@ constexpr int kMaxScans = 1000;
 
 // Rows decoded per call of the library, straight into the bitmap.
 constexpr int kJpegRowsPerCall = 16;
+constexpr int kJpegRowsPublished = 64;  // rows handed to the readers at a time
 
 void LimitScans(j_common_ptr common) {
     const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
@@ -320,17 +321,27 @@ void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
     if (rows_.Released() == RowGate::kAllRows) keepRows = 0;
     auto decode = [this, &bitmap](int keepRows) {
         int discarded = 0;
+        int published = 0;
         read_ = decoding_->source.Decoder().ReadRows(
             RowsOf(bitmap),
             [&](int rows) {
-                rows_.Publish(rows);
+                // Rows go out in batches: a reader that catches up with the
+                // decoder sleeps until the next batch, and each wake-up
+                // costs a context switch that also delays the decoder.
+                const int mustKeep = rows + kJpegRowsPerCall - keepRows;
+                const bool last = rows == bitmap.Height();
+                const bool wouldWait = keepRows > 0 && !last && rows_.Released() < mustKeep;
+                if (last || wouldWait || rows - published >= kJpegRowsPublished) {
+                    rows_.Publish(rows);
+                    published = rows;
+                }
                 if (keepRows <= 0) return;
                 const int released = std::min(rows_.Released(), rows);
                 if (released > discarded) {
                     bitmap.DiscardRowsAbove(released);
                     discarded = released;
                 }
-                if (rows < bitmap.Height()) rows_.WaitForRelease(rows + kJpegRowsPerCall - keepRows);
+                if (!last) rows_.WaitForRelease(mustKeep);
             });
         rows_.Close();
     };

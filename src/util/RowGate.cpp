@@ -4,13 +4,33 @@
 
 namespace orlenta {
 
+namespace {
+
+// Waits on Changed until Ready, with Target listed in Waits meanwhile.
+template <class Ready>
+void WaitListed(std::unique_lock<std::mutex>& hold, std::condition_variable& changed, std::vector<int>& waits,
+                int target, Ready ready) {
+    if (ready()) return;
+    waits.push_back(target);
+    changed.wait(hold, ready);
+    waits.erase(std::find(waits.begin(), waits.end(), target));
+}
+
+bool AnyAtMost(const std::vector<int>& waits, int value) {
+    return std::any_of(waits.begin(), waits.end(), [&](int wait) { return wait <= value; });
+}
+
+}  // namespace
+
 void RowGate::Publish(int rows) {
+    bool wake = false;
     {
         std::lock_guard hold(lock_);
         if (rows <= ready_.load(std::memory_order_relaxed)) return;
         ready_.store(rows, std::memory_order_release);
+        wake = AnyAtMost(rowWaits_, rows);
     }
-    changed_.notify_all();
+    if (wake) changed_.notify_all();
 }
 
 void RowGate::Close() {
@@ -24,7 +44,8 @@ void RowGate::Close() {
 bool RowGate::WaitFor(int rows) const {
     if (ready_.load(std::memory_order_acquire) >= rows) return true;
     std::unique_lock hold(lock_);
-    changed_.wait(hold, [&] { return closed_ || ready_.load(std::memory_order_relaxed) >= rows; });
+    WaitListed(hold, changed_, rowWaits_, rows,
+               [&] { return closed_ || ready_.load(std::memory_order_relaxed) >= rows; });
     return ready_.load(std::memory_order_relaxed) >= rows;
 }
 
@@ -35,26 +56,30 @@ int RowGate::AddReader() {
 }
 
 void RowGate::Release(int reader, int row) {
+    bool wake = false;
     {
         std::lock_guard hold(lock_);
         int& mark = readers_.at(static_cast<size_t>(reader));
         if (row <= mark) return;
         mark = row;
+        wake = AnyAtMost(releaseWaits_, LowestReader());
     }
-    changed_.notify_all();
+    if (wake) changed_.notify_all();
+}
+
+int RowGate::LowestReader() const {
+    return readers_.empty() ? kAllRows : *std::min_element(readers_.begin(), readers_.end());
 }
 
 int RowGate::Released() const {
     std::lock_guard hold(lock_);
-    return readers_.empty() ? kAllRows : *std::min_element(readers_.begin(), readers_.end());
+    return LowestReader();
 }
 
 void RowGate::WaitForRelease(int row) const {
     if (row <= 0) return;
     std::unique_lock hold(lock_);
-    changed_.wait(hold, [&] {
-        return readers_.empty() || *std::min_element(readers_.begin(), readers_.end()) >= row;
-    });
+    WaitListed(hold, changed_, releaseWaits_, row, [&] { return LowestReader() >= row; });
 }
 
 }  // namespace orlenta

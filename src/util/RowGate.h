@@ -54,6 +54,13 @@ private:
     mutable std::condition_variable changed_;
     bool closed_ = false;
     std::vector<int> readers_;  // the first row each reader may still read
+    // What the blocked waiters wait for, so that a change wakes them only
+    // when it gives one of them what it needs: a woken thread that finds
+    // nothing to do costs two context switches, and a reader far behind
+    // would otherwise wake at every batch of rows.
+    mutable std::vector<int> rowWaits_;      // row counts awaited by WaitFor
+    mutable std::vector<int> releaseWaits_;  // rows awaited by WaitForRelease
+    int LowestReader() const;                // under lock_
 };
 
 // Releases everything a reader holds when it goes out of scope, whichever

@@ -14,7 +14,11 @@ namespace {
 constexpr size_t kLargeBlock = size_t{1} << 20;
 constexpr size_t kHugePage = size_t{2} << 20;
 
-size_t MappedBytes(size_t bytes) { return bytes + kHugePage; }
+// Whole huge pages: a block's last, partial huge page would otherwise lie
+// outside the advised range and fault in 4 KB at a time (on some virtual
+// machines each such fault costs 10 microseconds).
+size_t AdvisedBytes(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+size_t MappedBytes(size_t bytes) { return AdvisedBytes(bytes) + kHugePage; }
 
 }  // namespace
 
@@ -27,13 +31,13 @@ void* AllocateZeroed(size_t bytes) {
         if (!memory) throw std::bad_alloc();
         return memory;
     }
-    if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+    if (bytes > SIZE_MAX - 3 * kHugePage) throw std::bad_alloc();
     void* mapping = ::mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<uintptr_t>(mapping);
     const uintptr_t block = (start + sizeof(uintptr_t) + kHugePage - 1) & ~(kHugePage - 1);
     reinterpret_cast<uintptr_t*>(block)[-1] = block - start;
-    ::madvise(reinterpret_cast<void*>(block), bytes, MADV_HUGEPAGE);
+    ::madvise(reinterpret_cast<void*>(block), AdvisedBytes(bytes), MADV_HUGEPAGE);
     return reinterpret_cast<void*>(block);
 }
 
