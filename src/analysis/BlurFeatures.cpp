@@ -11,6 +11,7 @@
 #include "imaging/GBlurFast.h"
 #include "util/Parallel.h"
 #include "util/RowGate.h"
+#include "util/TargetClones.h"
 
 namespace orlenta {
 
@@ -23,6 +24,29 @@ constexpr int kMinCentreRowsPerBand = 32;
 // behind it, large enough that the rows a band shares with the next one
 // (recomputed by both) stay a few percent.
 constexpr int kFollowingCentreRows = 48;
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// The 32-bit pixels of a row as blue, green, red bytes, the alpha bytes
+// dropped: four pixels at a time through one byte shuffle, the rest one by
+// one. Writes exactly 3 * Width bytes.
+ORLENTA_TARGET_CLONES void NarrowRow(const uint32_t* row, int width, uint8_t* out) {
+    const Bytes16 keep = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15};
+    int x = 0;
+    // Each step stores 16 bytes, the last 4 of them overwritten by the next
+    // step; it stops while 16 bytes still fit in the output.
+    for (; x + 6 <= width; x += 4) {
+        Bytes16 pixels;
+        std::memcpy(&pixels, row + x, sizeof pixels);
+        const Bytes16 narrowed = __builtin_shuffle(pixels, keep);
+        std::memcpy(out + 3 * x, &narrowed, sizeof narrowed);
+    }
+    for (; x < width; ++x) std::memcpy(out + 3 * x, row + x, 3);
+}
+
+ORLENTA_TARGET_CLONES void AbsoluteDifferences(const uint8_t* a, const uint8_t* b, uint8_t* out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(std::max(a[i], b[i]) - std::min(a[i], b[i]));
+}
 
 // The grid rows First .. Last - 1 of one band. Blur level L (1 .. 3) of
 // picture row r is the column pass over the row passes of level L - 1 at
@@ -37,7 +61,9 @@ public:
         : source_(source), sourceRows_(sourceRows), kernel_(kernel), size_(kernel.taps / 2), rowCentres_(rowCentres),
           columnCentres_(columnCentres), cells_(cells), first_(first), last_(last),
           lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel),
-          padded_((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel) {
+          padded_((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel),
+          sourceLine_(lineBytes_),
+          differences_(lineBytes_) {
         for (int level = 0; level < kLevels; ++level) {
             rings_[level].assign(static_cast<size_t>(kernel.taps) * lineBytes_, 0);
             ringRows_[level].assign(static_cast<size_t>(kernel.taps), -1);
@@ -91,13 +117,7 @@ private:
         // Every source row that the band reads, its centre rows included,
         // passes through here first.
         if (sourceRows_) sourceRows_->gate.Require(r + 1);
-        const uint32_t* row = source_.ScanLine(r);
-        const int width = source_.Width();
-        // A pixel lies in memory as blue, green, red, alpha. Its four bytes
-        // are copied whole, the alpha byte overwritten by the next pixel;
-        // the last pixel brings three.
-        for (int x = 0; x < width - 1; ++x) std::memcpy(out + 3 * x, row + x, 4);
-        std::memcpy(out + 3 * (width - 1), row + width - 1, 3);
+        NarrowRow(source_.ScanLine(r), source_.Width(), out);
     }
 
     // The end pixels of the padded row repeated Size times beyond either end.
@@ -118,16 +138,19 @@ private:
         const auto found = std::lower_bound(begin, end, r);
         if (found == end || *found != r) return;
         CellSample* cells = cells_[static_cast<int>(found - rowCentres_.begin())];
-        const uint32_t* source = source_.ScanLine(r);
+        // The differences of the whole row go faster in vectors than those
+        // of the centres one by one.
+        NarrowRow(source_.ScanLine(r), source_.Width(), sourceLine_.data());
+        AbsoluteDifferences(blurred, sourceLine_.data(), differences_.data(), static_cast<int>(lineBytes_));
         const int first = 3 * (level - 1);
-        for (size_t i = 0; i < columnCentres_.size(); ++i) {
-            const int x = columnCentres_[i];
-            const uint8_t* b = blurred + static_cast<size_t>(x) * kBytesPerPixel;
-            const uint32_t s = source[x];
-            uint8_t* d = cells[i].dRGB;
-            d[first + 0] = static_cast<uint8_t>(std::abs(int{b[2]} - static_cast<int>((s >> 16) & 255u)));
-            d[first + 1] = static_cast<uint8_t>(std::abs(int{b[1]} - static_cast<int>((s >> 8) & 255u)));
-            d[first + 2] = static_cast<uint8_t>(std::abs(int{b[0]} - static_cast<int>(s & 255u)));
+        const int32_t* centres = columnCentres_.data();
+        const size_t count = columnCentres_.size();
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* difference = differences_.data() + static_cast<size_t>(centres[i]) * kBytesPerPixel;
+            uint8_t* d = cells[i].dRGB + first;
+            d[0] = difference[2];  // red
+            d[1] = difference[1];  // green
+            d[2] = difference[0];  // blue
         }
     }
 
@@ -141,6 +164,7 @@ private:
     int first_, last_;
     size_t lineBytes_;
     std::vector<uint8_t> padded_;
+    std::vector<uint8_t> sourceLine_, differences_;  // of a centre row being sampled
     std::vector<uint8_t> rings_[kLevels];
     std::vector<int> ringRows_[kLevels];  // the row each ring slot holds, -1 for none
     std::vector<uint8_t> blurred_[kLevels];
