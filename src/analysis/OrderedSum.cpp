@@ -32,7 +32,7 @@ void OrderedSum::AddRows(int first, int last) {
     for (int k = first; k < last; ++k) {
         const CellSample* row = cells_[k];
         for (int i = 0; i < columns; ++i)
-            sum_ = AddToScoreSum(sum_, row[i].Score);
+            sum_ = AddToScoreSumFast(sum_, row[i].Score);
     }
 }
 

@@ -64,6 +64,37 @@ TEST(OrderedSumTest, BandsInAnyOrderOnAnyThreadGiveTheRowByRowBits) {
     }
 }
 
+// The fast step against the extended one, on sums made to land near the
+// halfway points between doubles, where rounding twice differs from
+// rounding once, and on ordinary ones.
+TEST(OrderedSumTest, TheFastStepHasTheExtendedStepsBits) {
+    std::vector<std::pair<double, double>> pairs = {{0.0, 0.0}, {0.0, 1.5}, {-3.0, 1.0}, {1e-310, 1e-310},
+                                                    {0x1p1020, 0x1p1020}, {5.0, -5.0}};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-30, 27);
+    int twice = 0;  // cases where rounding twice differs from rounding once
+    for (int i = 0; i < 200000; ++i) {
+        const double sum = std::ldexp(1.0 + unit(random), exponent(random));
+        const double ulp = std::nextafter(sum, 2 * sum) - sum;
+        // Around halfway to the next double above, and just below a power
+        // of two, where the next double below is half as far.
+        const double nudge = std::ldexp(unit(random) - 0.5, -60 + static_cast<int>(random() % 12)) * sum;
+        const double below = std::ldexp(1.0, std::ilogb(sum) + 1) - ulp;
+        pairs.emplace_back(sum, ulp / 2 + nudge);
+        pairs.emplace_back(sum, -(ulp / 4) + nudge);
+        pairs.emplace_back(below, ulp / 2 + nudge);
+        pairs.emplace_back(sum, std::ldexp(unit(random) * 29.0, -static_cast<int>(random() % 60)));
+    }
+    for (const auto& [sum, score] : pairs) {
+        const double expected = AddToScoreSum(sum, score);
+        if (expected != sum + score) ++twice;
+        ASSERT_EQ(std::bit_cast<uint64_t>(AddToScoreSumFast(sum, score)), std::bit_cast<uint64_t>(expected))
+            << std::hexfloat << sum << " + " << score;
+    }
+    EXPECT_GT(twice, 100) << "the cases must include sums that rounding twice changes";
+}
+
 TEST(OrderedSumTest, RowsNeverReportedAreAddedByTheTotal) {
     CellGrid cells;
     cells.Resize(50, 3);
