@@ -60,23 +60,24 @@ void SmoothStepByStep(CellGrid& cells, int passes) {
 void SmoothInOneGo(CellGrid& cells, int passes, int threads) {
     const int rows = cells.Rows(), columns = cells.Columns();
     if (rows < 3 || columns < 3) return;  // no inner cell
-    // A window index beyond an edge is taken as the edge itself: the window
-    // is cut there, and the edge cell is in it anyway.
-    auto clampColumn = [columns](int j) { return std::clamp(j, 0, columns - 1); };
     // The row maxima of every row, then the column maxima of those; the
     // first step reads only the scores, the second only the row maxima.
     ZeroedBuffer<double> across(cells.Count());
     ParallelRanges(rows, threads, kMinRowsPerThread, [&](int first, int last) {
-        std::vector<double> scores(static_cast<size_t>(columns));
+        // The row's scores with each edge score repeated Passes times beyond
+        // it: a window cut at an edge holds the edge cell anyway, so the
+        // repeats change no maximum and every window is whole.
+        std::vector<double> padded(static_cast<size_t>(columns + 2 * passes));
+        double* const scores = padded.data() + passes;
         for (int i = first; i < last; ++i) {
             const CellSample* s = cells[i];
-            for (int j = 0; j < columns; ++j) scores[static_cast<size_t>(j)] = s[j].Score;
+            for (int j = 0; j < columns; ++j) scores[j] = s[j].Score;
+            std::fill(padded.data(), scores, scores[0]);
+            std::fill(scores + columns, padded.data() + padded.size(), scores[columns - 1]);
             double* out = across.data() + static_cast<size_t>(i) * columns;
-            for (int j = 1; j < columns - 1; ++j) out[j] = scores[static_cast<size_t>(j)];
+            for (int j = 1; j < columns - 1; ++j) out[j] = scores[j];
             for (int d = 1; d <= passes; ++d)
-                for (int j = 1; j < columns - 1; ++j)
-                    out[j] = std::max({out[j], scores[static_cast<size_t>(clampColumn(j - d))],
-                                       scores[static_cast<size_t>(clampColumn(j + d))]});
+                for (int j = 1; j < columns - 1; ++j) out[j] = std::max(out[j], std::max(scores[j - d], scores[j + d]));
         }
     });
     ParallelRanges(rows - 2, threads, kMinRowsPerThread, [&](int first, int last) {
