@@ -56,10 +56,6 @@ const uint32_t* PaintedRow(const TSharpPic& picture, int y, uint32_t* scratch) {
     return scratch;
 }
 
-uint8_t ShadeOf(double score) {
-    const uint32_t colour = MapColour(score);
-    return colour == kMapGreen ? 0 : colour == kMapYellow ? 1 : 2;
-}
 
 // The map from the base made while the picture was read: the share of the
 // squares, which depends on their colours alone, added to it. False when
@@ -73,16 +69,23 @@ bool DrawMapOnBase(TSharpPic& picture) {
     if (base->boxWidth != picture.MapBitmap->Width() || base->boxHeight != picture.MapBitmap->Height() ||
         base->rows != rows || base->columns != columns)
         return false;
-    static const std::vector<uint32_t> palette = {kMapGreen, kMapYellow, kMapRed};
-    ZeroedBuffer<uint8_t> shades(rows.size() * columns.size());  // megabytes: huge pages
-    ParallelRanges(static_cast<int>(rows.size()), AnalysisThreads(), 64, [&](int first, int last) {
-        for (int i = first; i < last; ++i) {
-            const CellSample* cells = picture.Cells[i + 1];
-            uint8_t* shade = shades.data() + static_cast<size_t>(i) * columns.size();
-            for (size_t j = 0; j < columns.size(); ++j) shade[j] = ShadeOf(cells[j + 1].Score);
-        }
-    });
-    AddRectanglesFit(width, height, rows, columns, shades.data(), palette, base->sums, AnalysisThreads());
+    static const std::vector<uint32_t> palette(std::begin(kMapShadeColours), std::end(kMapShadeColours));
+    if (!picture.MapShades.Cover(picture.Cells)) {
+        InnerShades& inner = picture.MapShades;
+        inner.rows = static_cast<int>(rows.size());
+        inner.columns = static_cast<int>(columns.size());
+        inner.shades.Reset(rows.size() * columns.size());
+        const MapShadeLimits limits = MapLimits();
+        ParallelRanges(inner.rows, AnalysisThreads(), 64, [&](int first, int last) {
+            for (int i = first; i < last; ++i) {
+                const CellSample* cells = picture.Cells[i + 1];
+                uint8_t* shade = inner.shades.data() + static_cast<size_t>(i) * columns.size();
+                for (size_t j = 0; j < columns.size(); ++j) shade[j] = limits.Of(cells[j + 1].Score);
+            }
+        });
+    }
+    AddRectanglesFit(width, height, rows, columns, picture.MapShades.shades.data(), palette, base->sums,
+                     AnalysisThreads());
     picture.MapBitmap->Resampler = ResamplerKind::KernelCubicDynamic;
     DrawSums(base->sums, *picture.MapBitmap, AnalysisThreads());
     return true;

@@ -53,6 +53,7 @@ void TSharpPic::BuildGrid() {
     ColumnCentres = Centres(columns, GridStep);
     RowCentres = Centres(rows, GridStep);
     Cells.Resize(rows, columns);
+    MapShades = {};
 }
 
 // The blur copy reads back as 0x00BBGGRR, the source as 0xAARRGGBB: the

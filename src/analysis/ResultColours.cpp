@@ -34,11 +34,9 @@ const double kMapGreenAboveDouble = LargestDoubleNotAbove(kMapGreenAbove);
 const double kMapYellowAboveDouble = LargestDoubleNotAbove(kMapYellowAbove);
 }  // namespace
 
-uint32_t MapColour(double score) {
-    if (score > kMapGreenAboveDouble) return kMapGreen;
-    if (score > kMapYellowAboveDouble) return kMapYellow;
-    return kMapRed;
-}
+MapShadeLimits MapLimits() { return {kMapGreenAboveDouble, kMapYellowAboveDouble}; }
+
+uint32_t MapColour(double score) { return kMapShadeColours[MapLimits().Of(score)]; }
 
 uint32_t BadgeColour(double mean) {
     if (mean >= kBadgeGreenFrom) return kBadgeGreen;

@@ -22,6 +22,15 @@ inline constexpr uint32_t kBadgeBox = 0x7FFFFFFF;
 
 // Above 4.3 green, above 3.2 yellow, otherwise red.
 uint32_t MapColour(double score);
+
+// The map colour of a score as a small number, an index into
+// kMapShadeColours, for loops over millions of cells.
+inline constexpr uint32_t kMapShadeColours[3] = {kMapGreen, kMapYellow, kMapRed};
+struct MapShadeLimits {
+    double greenAbove, yellowAbove;  // a score above these doubles is green, yellow
+    uint8_t Of(double score) const { return score > greenAbove ? 0 : score > yellowAbove ? 1 : 2; }
+};
+MapShadeLimits MapLimits();
 // 2.5 or more green, above 1.9 olive, otherwise purple.
 uint32_t BadgeColour(double mean);
 // One decimal, '.' whatever the locale. Colour and text are decided

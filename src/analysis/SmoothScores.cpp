@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "analysis/ResultColours.h"
 #include "batch/PictSt.h"
 #include "util/Parallel.h"
 #include "util/ZeroedBuffer.h"
@@ -57,9 +58,13 @@ void SmoothStepByStep(CellGrid& cells, int passes) {
 // the edge cells' own scores). A maximum is exact and scores are never
 // NaN, so this gives the passes' very values, with one pass over the cells
 // along the rows and one along the columns instead of two per pass.
-void SmoothInOneGo(CellGrid& cells, int passes, int threads) {
+void SmoothInOneGo(CellGrid& cells, int passes, int threads, InnerShades& inner) {
     const int rows = cells.Rows(), columns = cells.Columns();
     if (rows < 3 || columns < 3) return;  // no inner cell
+    inner.rows = rows - 2;
+    inner.columns = columns - 2;
+    inner.shades.Reset(static_cast<size_t>(inner.rows) * static_cast<size_t>(inner.columns));
+    const MapShadeLimits limits = MapLimits();
     // The row maxima of every row, then the column maxima of those; the
     // first step reads only the scores, the second only the row maxima.
     ZeroedBuffer<double> across(cells.Count());
@@ -91,7 +96,11 @@ void SmoothInOneGo(CellGrid& cells, int passes, int threads) {
                 for (int j = 1; j < columns - 1; ++j) best[static_cast<size_t>(j)] = std::max(best[static_cast<size_t>(j)], row[j]);
             }
             CellSample* s = cells[i];
-            for (int j = 1; j < columns - 1; ++j) s[j].Score = best[static_cast<size_t>(j)];
+            uint8_t* shade = inner.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner.columns) - 1;
+            for (int j = 1; j < columns - 1; ++j) {
+                s[j].Score = best[static_cast<size_t>(j)];
+                shade[j] = limits.Of(best[static_cast<size_t>(j)]);
+            }
         }
     });
 }
@@ -99,11 +108,12 @@ void SmoothInOneGo(CellGrid& cells, int passes, int threads) {
 }  // namespace
 
 void TSharpPic::SmoothScores(int passes) {
+    MapShades = {};
     if (passes <= 0 || Cells.Empty()) return;
     if (ReferenceOnly())
         SmoothStepByStep(Cells, passes);
     else
-        SmoothInOneGo(Cells, passes, AnalysisThreads());
+        SmoothInOneGo(Cells, passes, AnalysisThreads(), MapShades);
 }
 
 }  // namespace orlenta

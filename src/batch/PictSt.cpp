@@ -149,6 +149,7 @@ void TSharpPic::Start() {
 
 void TSharpPic::Compact() {
     Cells.Clear();
+    MapShades = {};
     // The temporary files hold these pictures from now on.
     MapBitmap->SetSize(kCompactSide, kCompactSide);
     WorkBitmap->SetSize(kCompactSide, kCompactSide);

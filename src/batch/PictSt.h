@@ -67,6 +67,20 @@ struct MapBaseSums {
     FitSums sums;
 };
 
+// The map colour (an index into kMapShadeColours) of every inner cell after
+// the smoothing, row by row: made by the smoothing while it has the scores
+// at hand, so that the map and the counts of its colours need not read the
+// whole grid again. Rows and Columns count inner cells; empty when the
+// smoothing did not make them.
+struct InnerShades {
+    int rows = 0, columns = 0;
+    ZeroedBuffer<uint8_t> shades;
+    // True when these are the shades of Cells' inner cells.
+    bool Cover(const CellGrid& cells) const {
+        return !shades.empty() && rows == cells.Rows() - 2 && columns == cells.Columns() - 2;
+    }
+};
+
 // The first badge of a run finds and loads its font, which takes longer
 // than a picture's analysis on some systems: this does it ahead, on any
 // thread, once the application object exists.
@@ -157,6 +171,9 @@ public:
     // Only between the reading of the picture and DrawMap, and only when
     // the picture was read while it was analysed.
     std::unique_ptr<MapBaseSums> MapBase;
+    // From SmoothScores to the next grid; nothing else changes the scores
+    // in between.
+    InnerShades MapShades;
 
     // Held by Start for its whole run and by the window's actions on this
     // picture (its placeholder slot, Delete, Rename), so that they never

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "analysis/ResultColours.h"
 #include "batch/PictSt.h"
 #include "util/Parallel.h"
 
@@ -146,6 +149,37 @@ TEST(SmoothScores, TheFastWayGivesThePassesValues) {
         EXPECT_EQ(GetScores(fast), GetScores(reference)) << threads << " threads";
     }
     SetAnalysisThreads(before);
+}
+
+// The smoothing leaves the map colour of every inner cell for the map and
+// the colour counts: the colour of its smoothed score, at the limits too
+// (the noise holds 3.2 and 4.3 themselves), and only for its own grid.
+TEST(SmoothScores, TheShadesLeftForTheMapAreThoseOfTheSmoothedScores) {
+    for (const auto& [rows, columns] : {std::pair{300, 211}, std::pair{3, 3}, std::pair{4, 17}}) {
+        TSharpPic picture;
+        SetScores(picture, Noise(rows, columns, 5));
+        picture.SmoothScores(3);
+        ASSERT_TRUE(picture.MapShades.Cover(picture.Cells)) << rows << " x " << columns;
+        for (int i = 1; i < rows - 1; ++i)
+            for (int j = 1; j < columns - 1; ++j) {
+                const uint8_t shade = picture.MapShades.shades.data()[(i - 1) * (columns - 2) + (j - 1)];
+                ASSERT_EQ(kMapShadeColours[shade], MapColour(picture.Cells[i][j].Score)) << i << ", " << j;
+            }
+    }
+    TSharpPic picture;
+    SetScores(picture, Noise(2, 9, 5));
+    picture.SmoothScores(3);
+    EXPECT_FALSE(picture.MapShades.Cover(picture.Cells)) << "no inner cell, no shades";
+    picture.SourceBitmap = std::make_unique<Bitmap32>(40, 40);
+    SetScores(picture, Noise(12, 12, 5));
+    picture.SmoothScores(3);
+    picture.BuildGrid();
+    EXPECT_FALSE(picture.MapShades.Cover(picture.Cells)) << "a new grid drops the old grid's shades";
+    SetReferenceOnly(true);
+    SetScores(picture, Noise(12, 12, 5));
+    picture.SmoothScores(3);
+    SetReferenceOnly(false);
+    EXPECT_FALSE(picture.MapShades.Cover(picture.Cells)) << "the reference smoothing leaves none";
 }
 
 }  // namespace

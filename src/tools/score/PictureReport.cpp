@@ -34,19 +34,28 @@ void Prepare(TSharpPic& pic, const std::string& path) {
 }
 
 // The map paints the inner cells only; the edge cells are not counted.
-MapCellCounts CountMapCells(const CellGrid& cells) {
-    MapCellCounts counts;
-    for (int row = 1; row < cells.Rows() - 1; ++row) {
-        for (int column = 1; column < cells.Columns() - 1; ++column) {
-            const uint32_t colour = MapColour(cells[row][column].Score);
-            if (colour == kMapGreen)
-                ++counts.green;
-            else if (colour == kMapYellow)
-                ++counts.yellow;
-            else
-                ++counts.red;
+MapCellCounts CountMapCells(const TSharpPic& pic) {
+    int64_t count[3] = {0, 0, 0};
+    if (pic.MapShades.Cover(pic.Cells)) {
+        // Counting by comparison rather than by index lets the loop run in vectors.
+        int64_t green = 0, yellow = 0;
+        for (const uint8_t shade : pic.MapShades.shades) {
+            green += shade == 0;
+            yellow += shade == 1;
         }
+        count[0] = green;
+        count[1] = yellow;
+        count[2] = static_cast<int64_t>(pic.MapShades.shades.size()) - green - yellow;
+    } else {
+        const MapShadeLimits limits = MapLimits();
+        for (int row = 1; row < pic.Cells.Rows() - 1; ++row)
+            for (int column = 1; column < pic.Cells.Columns() - 1; ++column)
+                ++count[limits.Of(pic.Cells[row][column].Score)];
     }
+    MapCellCounts counts;
+    counts.green = count[0];
+    counts.yellow = count[1];
+    counts.red = count[2];
     return counts;
 }
 
@@ -56,7 +65,7 @@ void FillReport(PictureReport& report, const TSharpPic& pic) {
     report.columns = static_cast<int>(pic.ColumnCentres.size());
     report.rows = static_cast<int>(pic.RowCentres.size());
     report.mean = pic.MeanScore;
-    report.cells = CountMapCells(pic.Cells);
+    report.cells = CountMapCells(pic);
 }
 
 // Runs Step; a failure becomes the report's error (the first one counts).
