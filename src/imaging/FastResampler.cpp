@@ -1,6 +1,11 @@
 #include "imaging/FastResampler.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +55,83 @@ bool FitsIn32Bits(const AxisTable& columns, const AxisTable& rows) {
 ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t weight,
                                                                 int n) {
     for (int p = 0; p < n; ++p) sums[p] += weight * row[p];
+}
+
+#if defined(__x86_64__)
+// Two rows at once: each byte pair (a, b) goes through one 16-bit
+// multiply-add, a * WeightA + b * WeightB exactly in 32 bits (bytes and
+// weights fit in 16 bits), half the multiplies and half the passes over
+// the sums of one row at a time.
+__attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t* a, const uint8_t* b,
+                                                    int32_t weightA, int32_t weightB, int n) {
+    const __m256i weights = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(weightB) << 16 |
+                                                                   (static_cast<uint32_t>(weightA) & 0xFFFFu)));
+    int p = 0;
+    for (; p + 16 <= n; p += 16) {
+        const __m128i rowA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + p));
+        const __m128i rowB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p));
+        const __m256i low = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(rowA, rowB));   // a0 b0 .. a7 b7
+        const __m256i high = _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(rowA, rowB));  // a8 b8 .. a15 b15
+        __m256i* out = reinterpret_cast<__m256i*>(sums + p);
+        _mm256_storeu_si256(out, _mm256_add_epi32(_mm256_loadu_si256(out), _mm256_madd_epi16(low, weights)));
+        _mm256_storeu_si256(out + 1,
+                            _mm256_add_epi32(_mm256_loadu_si256(out + 1), _mm256_madd_epi16(high, weights)));
+    }
+    for (; p < n; ++p) sums[p] += weightA * a[p] + weightB * b[p];
+}
+
+__attribute__((target("avx512bw"))) void AddRowPairAvx512(int32_t* sums, const uint8_t* a, const uint8_t* b,
+                                                          int32_t weightA, int32_t weightB, int n) {
+    const __m512i weights = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(weightB) << 16 |
+                                                                   (static_cast<uint32_t>(weightA) & 0xFFFFu)));
+    int p = 0;
+    for (; p + 32 <= n; p += 32) {
+        const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + p));
+        const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + p));
+        // Within each 128-bit lane: a0 b0 .. a7 b7 and a8 b8 .. a15 b15.
+        const __m256i low = _mm256_unpacklo_epi8(rowA, rowB);
+        const __m256i high = _mm256_unpackhi_epi8(rowA, rowB);
+        // Bytes 0-15, then 16-31, each as 16 pairs.
+        const __m512i first = _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x20));
+        const __m512i second = _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x31));
+        __m512i* out = reinterpret_cast<__m512i*>(sums + p);
+        _mm512_storeu_si512(out, _mm512_add_epi32(_mm512_loadu_si512(out), _mm512_madd_epi16(first, weights)));
+        _mm512_storeu_si512(out + 1,
+                            _mm512_add_epi32(_mm512_loadu_si512(out + 1), _mm512_madd_epi16(second, weights)));
+    }
+    AddRowPairAvx2(sums + p, a + p, b + p, weightA, weightB, n - p);
+}
+
+bool Avx512Pairs() {
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+    return avx512;
+}
+
+bool PairsInVectors() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#else
+void AddRowPairAvx2(int32_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int) {}
+void AddRowPairAvx512(int32_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int) {}
+bool PairsInVectors() { return false; }
+bool Avx512Pairs() { return false; }
+#endif
+
+// Sums += the weighted rows, two at a time where the weights allow it.
+void AddRows(int32_t* sums, const uint8_t* const* rows, const int32_t* weights, int count, int n) {
+    int e = 0;
+    if (PairsInVectors())
+        for (; e + 1 < count; e += 2) {
+            const bool small = weights[e] >= INT16_MIN && weights[e] <= INT16_MAX && weights[e + 1] >= INT16_MIN &&
+                               weights[e + 1] <= INT16_MAX;
+            if (!small) break;
+            if (Avx512Pairs())
+                AddRowPairAvx512(sums, rows[e], rows[e + 1], weights[e], weights[e + 1], n);
+            else
+                AddRowPairAvx2(sums, rows[e], rows[e + 1], weights[e], weights[e + 1], n);
+        }
+    for (; e < count; ++e) AddRow(sums, rows[e], weights[e], n);
 }
 
 // The four channels of one pixel side by side.
@@ -221,15 +303,24 @@ void Resample(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32
     ParallelRanges(target.Height(), done ? 1 : threads, 32, [&](int first, int last) {
         RowWindow window(rows, sourceWidth, slotCount);
         std::vector<int32_t> sums(static_cast<size_t>(bytes)), open(holes ? static_cast<size_t>(bytes) : 0);
+        std::vector<const uint8_t*> taps, openTaps;
+        std::vector<int32_t> openWeights;
         for (int y = first; y < last; ++y) {
             std::fill(sums.begin(), sums.end(), 0);
             std::fill(open.begin(), open.end(), 0);
+            taps.clear();
+            openTaps.clear();
+            openWeights.clear();
             for (int32_t e = lines.start[y]; e < lines.start[y + 1]; ++e) {
-                const auto* row = reinterpret_cast<const uint8_t*>(window.Row(lines.source[e]));
-                AddRow(sums.data(), row, lines.weight[e], bytes);
-                if (holes && rowOwner[static_cast<size_t>(lines.source[e])] < 0)
-                    AddRow(open.data(), row, lines.weight[e], bytes);
+                taps.push_back(reinterpret_cast<const uint8_t*>(window.Row(lines.source[e])));
+                if (holes && rowOwner[static_cast<size_t>(lines.source[e])] < 0) {
+                    openTaps.push_back(taps.back());
+                    openWeights.push_back(lines.weight[e]);
+                }
             }
+            AddRows(sums.data(), taps.data(), lines.weight.data() + lines.start[y], static_cast<int>(taps.size()), bytes);
+            if (holes)
+                AddRows(open.data(), openTaps.data(), openWeights.data(), static_cast<int>(openTaps.size()), bytes);
             CombineRow(columns, sums.data(), target.ScanLine(y), target.Width());
             if (holes) {
                 // Columns outside the spans have no holes: every row counts there.
