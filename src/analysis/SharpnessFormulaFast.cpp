@@ -37,11 +37,7 @@ FastCellFormula::FastCellFormula() : s2_(65'536) {
     }
 }
 
-bool FastCellFormula::RedBranchOf(double x4) const {
-    if (x4 < low_) return true;
-    if (x4 > high_) return false;
-    return RedBranch(ArcTanWide(x4));
-}
+bool FastCellFormula::RedBranchByArcTan(double x4) { return RedBranch(ArcTanWide(x4)); }
 
 double FastCellFormula::Score(const CellSample& cell) const {
     const double s1 = S1(cell);

@@ -28,7 +28,11 @@ public:
 
     // The branch of step 5 for the argument x4 of s4, as the arctangent
     // decides it.
-    bool RedBranchOf(double x4) const;
+    bool RedBranchOf(double x4) const {
+        if (x4 < low_) return true;
+        if (x4 > high_) return false;
+        return RedBranchByArcTan(x4);
+    }
     // x4 below Low takes the red branch, above High the other one; in
     // between the arctangent decides.
     double BracketLow() const { return low_; }
@@ -36,6 +40,7 @@ public:
 
 private:
     FastCellFormula();
+    static bool RedBranchByArcTan(double x4);
     std::vector<double> s2_;  // index d7 * 256 + d8
     double low_ = 0, high_ = 0;
 };
