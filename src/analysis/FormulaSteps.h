@@ -48,14 +48,21 @@ inline double X4(const CellSample& cell, double s2Value, double s3Value) {
 
 inline bool RedBranch(double s4) { return static_cast<long double>(s4) <= kRedBranchLimit; }
 
-inline double S5(const CellSample& cell, bool redBranch, double s2Value, double s3Value) {
-    const long double R = cell.R, G = cell.G, s2 = s2Value, s3 = s3Value;
-    if (redBranch) {
-        const long double x5 = -R * kX5RedR + G * kX5RedG;
-        return SquashWide(static_cast<double>(x5), kHard);
-    }
+// s5 on the red branch depends on R and G alone.
+inline double S5Red(unsigned redByte, unsigned greenByte) {
+    const long double R = redByte, G = greenByte;
+    const long double x5 = -R * kX5RedR + G * kX5RedG;
+    return SquashWide(static_cast<double>(x5), kHard);
+}
+
+inline double S5Other(unsigned greenByte, double s2Value, double s3Value) {
+    const long double G = greenByte, s2 = s2Value, s3 = s3Value;
     const long double x5 = kX5s3 * s3 - G * kX5G + kX5s2 * s2;
     return SquashWide(static_cast<double>(x5), kSoft);
+}
+
+inline double S5(const CellSample& cell, bool redBranch, double s2Value, double s3Value) {
+    return redBranch ? S5Red(cell.R, cell.G) : S5Other(cell.G, s2Value, s3Value);
 }
 
 inline double FinalScore(double s1Value, double s3Value, double s5Value) {

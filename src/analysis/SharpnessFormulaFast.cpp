@@ -23,9 +23,11 @@ const FastCellFormula& FastCellFormula::Instance() {
     return formula;
 }
 
-FastCellFormula::FastCellFormula() : s2_(65'536) {
+FastCellFormula::FastCellFormula() : s2_(65'536), s5Red_(65'536) {
     for (unsigned d7 = 0; d7 < 256; ++d7)
         for (unsigned d8 = 0; d8 < 256; ++d8) s2_[d7 * 256 + d8] = S2(d7, d8);
+    for (unsigned red = 0; red < 256; ++red)
+        for (unsigned green = 0; green < 256; ++green) s5Red_[red * 256 + green] = S5Red(red, green);
     const long double tangent = tanl(kRedBranchLimit);
     low_ = static_cast<double>(tangent * (1 + kBracketWidth));
     high_ = static_cast<double>(tangent * (1 - kBracketWidth));
@@ -44,8 +46,7 @@ double FastCellFormula::Score(const CellSample& cell) const {
     const double s2 = s2_[cell.dRGB[7] * 256u + cell.dRGB[8]];
     const double s3 = S3(s1, s2);
     const double x4 = X4(cell, s2, s3);
-    const bool red = RedBranchOf(x4);
-    const double s5 = S5(cell, red, s2, s3);
+    const double s5 = RedBranchOf(x4) ? s5Red_[cell.R * 256u + cell.G] : S5Other(cell.G, s2, s3);
     return FinalScore(s1, s3, s5);
 }
 
@@ -61,7 +62,8 @@ void FastCellFormula::ScoreCells(CellSample* cells, int count) const {
         }
         for (int i = 0; i < n; ++i) s3[i] = S3(s1[i], s2[i]);
         for (int i = 0; i < n; ++i) red[i] = RedBranchOf(X4(block[i], s2[i], s3[i]));
-        for (int i = 0; i < n; ++i) s5[i] = S5(block[i], red[i], s2[i], s3[i]);
+        for (int i = 0; i < n; ++i)
+            s5[i] = red[i] ? s5Red_[block[i].R * 256u + block[i].G] : S5Other(block[i].G, s2[i], s3[i]);
         for (int i = 0; i < n; ++i) block[i].Score = FinalScore(s1[i], s3[i], s5[i]);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The scoring formula, fast, with the same bits as CellScore:
-//  - s2 depends on d7 and d8 only, so it is read from a table of all 65,536
-//    values made once by the same arithmetic;
+//  - s2 depends on d7 and d8 only, and s5 on the red branch (which most
+//    cells of most photos take) on R and G only, so both are read from
+//    tables of all 65,536 values made once by the same arithmetic;
 //  - s4 serves only to choose the branch, and arctan rises with its
 //    argument, so x4 is compared with a narrow bracket around the tangent
 //    of the threshold; only an x4 inside the bracket takes the arctangent.
@@ -41,7 +42,8 @@ public:
 private:
     FastCellFormula();
     static bool RedBranchByArcTan(double x4);
-    std::vector<double> s2_;  // index d7 * 256 + d8
+    std::vector<double> s2_;     // index d7 * 256 + d8
+    std::vector<double> s5Red_;  // index R * 256 + G
     double low_ = 0, high_ = 0;
 };
 

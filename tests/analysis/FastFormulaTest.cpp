@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "AnalysisFixtures.h"
 #include "analysis/SharpnessFormula.h"
@@ -56,6 +57,25 @@ TEST(FastFormulaTest, ScoresAreBitForBitTheReference) {
                                        next(), next(), uint8_t(red));
             ASSERT_EQ(Bits(fast.Score(cell)), Bits(CellScore(cell))) << red << " " << d0;
         }
+    // Every s5 of the red branch's table, one cell at a time and in blocks;
+    // large d0 and small d5 push most of these cells into the red branch.
+    std::vector<CellSample> cells;
+    for (int red = 0; red < 256; ++red)
+        for (int green = 0; green < 256; ++green)
+            cells.push_back(MakeCell({uint8_t(128 + next() / 2), next(), next(), next(), next(), uint8_t(next() / 8),
+                                      next(), next(), next()},
+                                     next(), uint8_t(green), uint8_t(red)));
+    std::vector<CellSample> blocks = cells;
+    fast.ScoreCells(blocks.data(), static_cast<int>(blocks.size()));
+    int redBranch = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const CellFormulaSteps steps = EvaluateCell(cells[i]);
+        redBranch += steps.redBranch;
+        ASSERT_EQ(Bits(fast.Score(cells[i])), Bits(steps.Score)) << i;
+        ASSERT_EQ(Bits(blocks[i].Score), Bits(steps.Score)) << i;
+    }
+    EXPECT_GT(redBranch, 30000);
+    EXPECT_LT(redBranch, 65536 - 1000) << "both branches";
 }
 
 // The bracket encloses the exact boundary, and the branch chosen without
