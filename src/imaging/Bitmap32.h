@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -35,8 +36,11 @@ public:
     void SetHeight(int height) { SetSize(width_, height); }
 
     // Rows 0 .. Rows - 1 will not be read again: their memory may go back
-    // to the system (whole huge pages only), and what goes reads as 0.
-    void DiscardRowsAbove(int rows) { pixels_.DiscardFirst(static_cast<size_t>(rows) * width_); }
+    // to the system (whole huge pages only), and what goes reads as 0. The
+    // rows above Done went by an earlier call.
+    void DiscardRowsAbove(int rows, int done = 0) {
+        pixels_.DiscardFirst(static_cast<size_t>(rows) * width_, static_cast<size_t>(std::max(done, 0)) * width_);
+    }
 
     uint32_t* Bits() { return pixels_.data(); }
     const uint32_t* Bits() const { return pixels_.data(); }

@@ -52,11 +52,12 @@ void ReleaseZeroed(void* memory, size_t bytes) {
     ::munmap(reinterpret_cast<void*>(start), MappedBytes(bytes));
 }
 
-void DiscardZeroed(void* memory, size_t bytes, size_t count) {
+void DiscardZeroed(void* memory, size_t bytes, size_t count, size_t done) {
     if (!memory || bytes < kLargeBlock) return;
     // The block starts on a huge-page boundary.
     const size_t whole = std::min(count, bytes) & ~(kHugePage - 1);
-    if (whole > 0) ::madvise(memory, whole, MADV_DONTNEED);
+    const size_t gone = std::min(done, bytes) & ~(kHugePage - 1);
+    if (whole > gone) ::madvise(static_cast<char*>(memory) + gone, whole - gone, MADV_DONTNEED);
 }
 
 }  // namespace orlenta

@@ -18,8 +18,10 @@ void* AllocateZeroed(size_t bytes);
 void ReleaseZeroed(void* memory, size_t bytes);
 // Gives the whole huge pages among the first Count bytes of a block of
 // Bytes bytes back to the system; they read as zeros if ever touched again.
+// Those among the first Done bytes are taken as gone already (a block given
+// back piece by piece is not walked again from its start each time).
 // Nothing for blocks from the heap.
-void DiscardZeroed(void* memory, size_t bytes, size_t count);
+void DiscardZeroed(void* memory, size_t bytes, size_t count, size_t done = 0);
 
 template <class T>
 class ZeroedBuffer {
@@ -58,8 +60,10 @@ public:
     void clear() { Release(); }
     // The first Count elements are not needed any more: the whole huge
     // pages among them go back to the system, and read as zeros if ever
-    // touched again.
-    void DiscardFirst(size_t count) { DiscardZeroed(data_, size_ * sizeof(T), count * sizeof(T)); }
+    // touched again. The first Done elements went by an earlier call.
+    void DiscardFirst(size_t count, size_t done = 0) {
+        DiscardZeroed(data_, size_ * sizeof(T), count * sizeof(T), done * sizeof(T));
+    }
 
     T* data() { return data_; }
     const T* data() const { return data_; }
