@@ -62,10 +62,14 @@ ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t wei
 // multiply-add, a * WeightA + b * WeightB exactly in 32 bits (bytes and
 // weights fit in 16 bits), half the multiplies and half the passes over
 // the sums of one row at a time.
+// A in the low 16 bits, B in the high: the order of a byte pair (a, b).
+int32_t WeightPair(int32_t weightA, int32_t weightB) {
+    return static_cast<int32_t>(static_cast<uint32_t>(weightB) << 16 | (static_cast<uint32_t>(weightA) & 0xFFFFu));
+}
+
 __attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t* a, const uint8_t* b,
                                                     int32_t weightA, int32_t weightB, int n) {
-    const __m256i weights = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(weightB) << 16 |
-                                                                   (static_cast<uint32_t>(weightA) & 0xFFFFu)));
+    const __m256i weights = _mm256_set1_epi32(WeightPair(weightA, weightB));
     int p = 0;
     for (; p + 16 <= n; p += 16) {
         const __m128i rowA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + p));
@@ -82,8 +86,7 @@ __attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t
 
 __attribute__((target("avx512bw"))) void AddRowPairAvx512(int32_t* sums, const uint8_t* a, const uint8_t* b,
                                                           int32_t weightA, int32_t weightB, int n) {
-    const __m512i weights = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(weightB) << 16 |
-                                                                   (static_cast<uint32_t>(weightA) & 0xFFFFu)));
+    const __m512i weights = _mm512_set1_epi32(WeightPair(weightA, weightB));
     int p = 0;
     for (; p + 32 <= n; p += 32) {
         const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + p));
