@@ -1,23 +1,33 @@
 #include "util/RowGate.h"
 
 #include <algorithm>
+#include <new>
 
 namespace orlenta {
 
 namespace {
 
-// Waits on Changed until Ready, with Target listed in Waits meanwhile.
+// Waits on Changed until Ready, with Target listed in Waits meanwhile. A
+// waiter that finds no memory to list itself counts as a blind waiter,
+// woken by every change.
 template <class Ready>
 void WaitListed(std::unique_lock<std::mutex>& hold, std::condition_variable& changed, std::vector<int>& waits,
-                int target, Ready ready) {
+                int& blind, int target, Ready ready) {
     if (ready()) return;
-    waits.push_back(target);
+    try {
+        waits.push_back(target);
+    } catch (const std::bad_alloc&) {
+        ++blind;
+        changed.wait(hold, ready);
+        --blind;
+        return;
+    }
     changed.wait(hold, ready);
     waits.erase(std::find(waits.begin(), waits.end(), target));
 }
 
-bool AnyAtMost(const std::vector<int>& waits, int value) {
-    return std::any_of(waits.begin(), waits.end(), [&](int wait) { return wait <= value; });
+bool AnyAtMost(const std::vector<int>& waits, int blind, int value) {
+    return blind > 0 || std::any_of(waits.begin(), waits.end(), [&](int wait) { return wait <= value; });
 }
 
 }  // namespace
@@ -28,7 +38,7 @@ void RowGate::Publish(int rows) {
         std::lock_guard hold(lock_);
         if (rows <= ready_.load(std::memory_order_relaxed)) return;
         ready_.store(rows, std::memory_order_release);
-        wake = AnyAtMost(rowWaits_, rows);
+        wake = AnyAtMost(rowWaits_, blindWaits_, rows);
     }
     if (wake) changed_.notify_all();
 }
@@ -44,7 +54,7 @@ void RowGate::Close() {
 bool RowGate::WaitFor(int rows) const {
     if (ready_.load(std::memory_order_acquire) >= rows) return true;
     std::unique_lock hold(lock_);
-    WaitListed(hold, changed_, rowWaits_, rows,
+    WaitListed(hold, changed_, rowWaits_, blindWaits_, rows,
                [&] { return closed_ || ready_.load(std::memory_order_relaxed) >= rows; });
     return ready_.load(std::memory_order_relaxed) >= rows;
 }
@@ -62,7 +72,7 @@ void RowGate::Release(int reader, int row) {
         int& mark = readers_.at(static_cast<size_t>(reader));
         if (row <= mark) return;
         mark = row;
-        wake = AnyAtMost(releaseWaits_, LowestReader());
+        wake = AnyAtMost(releaseWaits_, blindWaits_, LowestReader());
     }
     if (wake) changed_.notify_all();
 }
@@ -79,7 +89,7 @@ int RowGate::Released() const {
 void RowGate::WaitForRelease(int row) const {
     if (row <= 0) return;
     std::unique_lock hold(lock_);
-    WaitListed(hold, changed_, releaseWaits_, row, [&] { return LowestReader() >= row; });
+    WaitListed(hold, changed_, releaseWaits_, blindWaits_, row, [&] { return LowestReader() >= row; });
 }
 
 }  // namespace orlenta

@@ -60,6 +60,7 @@ private:
     // would otherwise wake at every batch of rows.
     mutable std::vector<int> rowWaits_;      // row counts awaited by WaitFor
     mutable std::vector<int> releaseWaits_;  // rows awaited by WaitForRelease
+    mutable int blindWaits_ = 0;             // waiters that could not be listed
     int LowestReader() const;                // under lock_
 };
 

@@ -113,5 +113,29 @@ TEST(RowGateTest, WaitersSeePublishedRowsAndAreReleasedByTheClose) {
     EXPECT_THROW(gate.Require(41), RowsAbandoned);
 }
 
+// The filler waiting for its readers wakes once the slowest of them is past
+// the row, not at every release before that.
+TEST(RowGateTest, TheFillerWaitsForTheSlowestReader) {
+    RowGate gate;
+    const int fast = gate.AddReader(), slow = gate.AddReader();
+    std::atomic<bool> done{false};
+    std::thread filler([&] {
+        gate.WaitForRelease(100);
+        done = true;
+    });
+    gate.Release(fast, 500);
+    gate.Release(slow, 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(gate.Released(), 60);
+    gate.Release(slow, 100);
+    filler.join();
+    EXPECT_TRUE(done.load());
+    gate.Release(fast, RowGate::kAllRows);
+    gate.Release(slow, RowGate::kAllRows);
+    gate.WaitForRelease(RowGate::kAllRows);
+    EXPECT_EQ(gate.Released(), RowGate::kAllRows);
+}
+
 }  // namespace
 }  // namespace orlenta
