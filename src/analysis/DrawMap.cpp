@@ -11,7 +11,6 @@
 #include "imaging/PictureLoader.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
-#include "util/ZeroedBuffer.h"
 
 namespace orlenta {
 
@@ -55,7 +54,6 @@ const uint32_t* PaintedRow(const TSharpPic& picture, int y, uint32_t* scratch) {
     }
     return scratch;
 }
-
 
 // The map from the base made while the picture was read: the share of the
 // squares, which depends on their colours alone, added to it. False when
