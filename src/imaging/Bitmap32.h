@@ -41,6 +41,13 @@ public:
     void DiscardRowsAbove(int rows, int done = 0) {
         pixels_.DiscardFirst(static_cast<size_t>(rows) * width_, static_cast<size_t>(std::max(done, 0)) * width_);
     }
+    // The same for a bitmap being filled from the top, no row from Unwritten
+    // on written yet: the memory given up is reused for rows further down,
+    // which then hold old pixels until written.
+    void RecycleRowsAbove(int rows, int done, int unwritten) {
+        pixels_.RecycleFirst(static_cast<size_t>(rows) * width_, static_cast<size_t>(std::max(done, 0)) * width_,
+                             static_cast<size_t>(std::max(unwritten, 0)) * width_);
+    }
 
     uint32_t* Bits() { return pixels_.data(); }
     const uint32_t* Bits() const { return pixels_.data(); }

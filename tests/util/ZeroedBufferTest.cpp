@@ -1,0 +1,55 @@
+// Large blocks given back piece by piece while they are written from the
+// start: what is given back reads as zero, what is kept keeps its values,
+// and pages moved ahead serve the writing further on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "util/ZeroedBuffer.h"
+
+namespace orlenta {
+namespace {
+
+constexpr size_t kPage = (size_t{2} << 20) / sizeof(uint32_t);  // elements of a huge page
+
+uint32_t Value(size_t i) { return static_cast<uint32_t>(i * 2654435761u) | 1u; }  // never 0
+
+TEST(ZeroedBufferTest, WholePagesGivenBackReadAsZeroAndTheRestStays) {
+    ZeroedBuffer<uint32_t> buffer(5 * kPage + 1000);
+    for (size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer.data()[i], 0u);
+    for (size_t i = 0; i < buffer.size(); ++i) buffer.data()[i] = Value(i);
+    buffer.DiscardFirst(kPage + 10);          // one whole page
+    buffer.DiscardFirst(3 * kPage, kPage + 10);  // two more, the first not again
+    for (size_t i = 0; i < 3 * kPage; i += 4093) EXPECT_EQ(buffer.data()[i], 0u) << i;
+    for (size_t i = 3 * kPage; i < buffer.size(); ++i) ASSERT_EQ(buffer.data()[i], Value(i)) << i;
+}
+
+// Written in order, the top given back as the writing goes on (as the
+// decoder does with a picture): every value written is read back, the top
+// reads as zero, and pages given back were moved ahead, not dropped (an
+// element moved ahead still holds an old value before it is written).
+TEST(ZeroedBufferTest, PagesGivenBackServeTheWritingFurtherOn) {
+    const size_t count = 9 * kPage + 12345;
+    ZeroedBuffer<uint32_t> buffer(count);
+    const size_t step = kPage / 3, keep = 2 * kPage;
+    size_t written = 0, done = 0;
+    bool reused = false;
+    while (written < count) {
+        const size_t end = std::min(count, written + step);
+        if (buffer.data()[end - 1] != 0) reused = true;  // an old value ahead of the writing
+        for (size_t i = written; i < end; ++i) buffer.data()[i] = Value(i);
+        written = end;
+        for (size_t i = done; i < written; i += 997) ASSERT_EQ(buffer.data()[i], Value(i)) << i;
+        if (written > keep) {
+            buffer.RecycleFirst(written - keep, done, written);
+            done = written - keep;
+        }
+    }
+    EXPECT_TRUE(reused);
+    for (size_t i = done; i < count; ++i) ASSERT_EQ(buffer.data()[i], Value(i)) << i;
+    for (size_t i = 0; i + kPage <= (done / kPage) * kPage; i += 4093) EXPECT_EQ(buffer.data()[i], 0u) << i;
+}
+
+}  // namespace
+}  // namespace orlenta
