@@ -68,20 +68,7 @@ bool DrawMapOnBase(TSharpPic& picture) {
         base->rows != rows || base->columns != columns)
         return false;
     static const std::vector<uint32_t> palette(std::begin(kMapShadeColours), std::end(kMapShadeColours));
-    if (!picture.MapShades.Cover(picture.Cells)) {
-        InnerShades& inner = picture.MapShades;
-        inner.rows = static_cast<int>(rows.size());
-        inner.columns = static_cast<int>(columns.size());
-        inner.shades.Reset(rows.size() * columns.size());
-        const MapShadeLimits limits = MapLimits();
-        ParallelRanges(inner.rows, AnalysisThreads(), 64, [&](int first, int last) {
-            for (int i = first; i < last; ++i) {
-                const CellSample* cells = picture.Cells[i + 1];
-                uint8_t* shade = inner.shades.data() + static_cast<size_t>(i) * columns.size();
-                for (size_t j = 0; j < columns.size(); ++j) shade[j] = limits.Of(cells[j + 1].Score);
-            }
-        });
-    }
+    if (!picture.MapShades.Cover(picture.Cells)) picture.MapShades = InnerShadesOf(picture.Cells, AnalysisThreads());
     AddRectanglesFit(width, height, rows, columns, picture.MapShades.shades.data(), palette, base->sums,
                      AnalysisThreads());
     picture.MapBitmap->Resampler = ResamplerKind::KernelCubicDynamic;
@@ -90,6 +77,24 @@ bool DrawMapOnBase(TSharpPic& picture) {
 }
 
 }  // namespace
+
+InnerShades InnerShadesOf(const CellGrid& cells, int threads) {
+    InnerShades inner;
+    if (cells.Rows() < 3 || cells.Columns() < 3) return inner;
+    inner.rows = cells.Rows() - 2;
+    inner.columns = cells.Columns() - 2;
+    const size_t columns = static_cast<size_t>(inner.columns);
+    inner.shades.Reset(static_cast<size_t>(inner.rows) * columns);
+    const MapShadeLimits limits = MapLimits();
+    ParallelRanges(inner.rows, threads, 64, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            const CellSample* row = cells[i + 1];
+            uint8_t* shade = inner.shades.data() + static_cast<size_t>(i) * columns;
+            for (size_t j = 0; j < columns; ++j) shade[j] = limits.Of(row[j + 1].Score);
+        }
+    });
+    return inner;
+}
 
 void TSharpPic::DrawMap() {
     if (!MapBitmap) throw AssertionError("There is no bitmap to draw the map into");

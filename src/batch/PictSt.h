@@ -80,6 +80,9 @@ struct InnerShades {
         return !shades.empty() && rows == cells.Rows() - 2 && columns == cells.Columns() - 2;
     }
 };
+// The shades of the inner cells of Cells from their scores as they are, on
+// up to Threads threads (empty without inner cells).
+InnerShades InnerShadesOf(const CellGrid& cells, int threads);
 
 // The first badge of a run finds and loads its font, which takes longer
 // than a picture's analysis on some systems: this does it ahead, on any

@@ -35,17 +35,13 @@ public:
     void SetWidth(int width) { SetSize(width, height_); }
     void SetHeight(int height) { SetSize(width_, height); }
 
-    // Rows 0 .. Rows - 1 will not be read again: their memory may go back
-    // to the system (whole huge pages only), and what goes reads as 0. The
-    // rows above Done went by an earlier call.
-    void DiscardRowsAbove(int rows, int done = 0) {
-        pixels_.DiscardFirst(static_cast<size_t>(rows) * width_, static_cast<size_t>(std::max(done, 0)) * width_);
-    }
-    // The same for a bitmap being filled from the top, no row from Unwritten
-    // on written yet: the memory given up is reused for rows further down,
-    // which then hold old pixels until written.
-    void RecycleRowsAbove(int rows, int done, int unwritten) {
-        pixels_.RecycleFirst(static_cast<size_t>(rows) * width_, static_cast<size_t>(std::max(done, 0)) * width_,
+    // Rows 0 .. Rows - 1 will not be read again, and no row from Unwritten
+    // on has been written yet (the bitmap is being filled from the top):
+    // the memory of the former may go (whole huge pages only) and reads as
+    // 0 then, or be reused for rows further down, which then hold old
+    // pixels until written.
+    void RecycleRowsAbove(int rows, int unwritten) {
+        pixels_.RecycleFirst(static_cast<size_t>(std::max(rows, 0)) * width_,
                              static_cast<size_t>(std::max(unwritten, 0)) * width_);
     }
 

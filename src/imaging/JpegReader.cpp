@@ -338,7 +338,7 @@ void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
                 if (keepRows <= 0) return;
                 const int released = std::min(rows_.Released(), rows);
                 if (released > discarded) {
-                    bitmap.RecycleRowsAbove(released, discarded, rows);
+                    bitmap.RecycleRowsAbove(released, rows);
                     discarded = released;
                 }
                 if (!last) rows_.WaitForRelease(mustKeep);

@@ -4,6 +4,7 @@
 // advised to be backed by huge pages. Filling tens of megabytes with zeros
 // and faulting them in one 4 KB page at a time used to cost more than
 // decoding the picture. Small blocks use the ordinary heap.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -68,16 +69,18 @@ public:
     void clear() { Release(); }
     // The first Count elements are not needed any more: the whole huge
     // pages among them go back to the system, and read as zeros if ever
-    // touched again. The first Done elements went by an earlier call.
-    void DiscardFirst(size_t count, size_t done = 0) {
-        DiscardZeroed(data_, size_ * sizeof(T), count * sizeof(T), done * sizeof(T));
+    // touched again.
+    void DiscardFirst(size_t count) {
+        DiscardZeroed(data_, size_ * sizeof(T), count * sizeof(T), givenBack_);
+        givenBack_ = std::max(givenBack_, count * sizeof(T));
     }
     // DiscardFirst for a buffer written in order, no element from Unwritten
     // on written yet: the pages given up are reused further on (see
     // RecycleZeroed), where the elements then hold old values until written.
-    void RecycleFirst(size_t count, size_t done, size_t unwritten) {
-        recycled_ = RecycleZeroed(data_, size_ * sizeof(T), count * sizeof(T), done * sizeof(T),
-                                  unwritten * sizeof(T), recycled_);
+    void RecycleFirst(size_t count, size_t unwritten) {
+        recycled_ = RecycleZeroed(data_, size_ * sizeof(T), count * sizeof(T), givenBack_, unwritten * sizeof(T),
+                                  recycled_);
+        givenBack_ = std::max(givenBack_, count * sizeof(T));
     }
 
     T* data() { return data_; }
@@ -93,18 +96,21 @@ private:
     void Swap(ZeroedBuffer& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
+        std::swap(givenBack_, other.givenBack_);
         std::swap(recycled_, other.recycled_);
     }
     void Release() {
         ReleaseZeroed(data_, size_ * sizeof(T));
         data_ = nullptr;
         size_ = 0;
+        givenBack_ = 0;
         recycled_ = 0;
     }
 
     T* data_ = nullptr;
     size_t size_ = 0;
-    size_t recycled_ = 0;  // bytes up to which pages were moved in
+    size_t givenBack_ = 0;  // bytes from the start given up so far
+    size_t recycled_ = 0;   // bytes up to which pages were moved in
 };
 
 }  // namespace orlenta

@@ -20,7 +20,7 @@ TEST(ZeroedBufferTest, WholePagesGivenBackReadAsZeroAndTheRestStays) {
     for (size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer.data()[i], 0u);
     for (size_t i = 0; i < buffer.size(); ++i) buffer.data()[i] = Value(i);
     buffer.DiscardFirst(kPage + 10);          // one whole page
-    buffer.DiscardFirst(3 * kPage, kPage + 10);  // two more, the first not again
+    buffer.DiscardFirst(3 * kPage);  // two more, the first not again
     for (size_t i = 0; i < 3 * kPage; i += 4093) EXPECT_EQ(buffer.data()[i], 0u) << i;
     for (size_t i = 3 * kPage; i < buffer.size(); ++i) ASSERT_EQ(buffer.data()[i], Value(i)) << i;
 }
@@ -42,7 +42,7 @@ TEST(ZeroedBufferTest, PagesGivenBackServeTheWritingFurtherOn) {
         written = end;
         for (size_t i = done; i < written; i += 997) ASSERT_EQ(buffer.data()[i], Value(i)) << i;
         if (written > keep) {
-            buffer.RecycleFirst(written - keep, done, written);
+            buffer.RecycleFirst(written - keep, written);
             done = written - keep;
         }
     }

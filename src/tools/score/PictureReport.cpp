@@ -7,10 +7,10 @@
 #include <new>
 
 #include "analysis/ExportStat.h"
-#include "analysis/ResultColours.h"
 #include "batch/PictSt.h"
 #include "tools/score/JobRunner.h"
 #include "tools/score/PngExport.h"
+#include "util/Parallel.h"
 #include "util/Errors.h"
 
 namespace orlenta::score {
@@ -35,27 +35,22 @@ void Prepare(TSharpPic& pic, const std::string& path) {
 
 // The map paints the inner cells only; the edge cells are not counted.
 MapCellCounts CountMapCells(const TSharpPic& pic) {
-    int64_t count[3] = {0, 0, 0};
-    if (pic.MapShades.Cover(pic.Cells)) {
-        // Counting by comparison rather than by index lets the loop run in vectors.
-        int64_t green = 0, yellow = 0;
-        for (const uint8_t shade : pic.MapShades.shades) {
-            green += shade == 0;
-            yellow += shade == 1;
-        }
-        count[0] = green;
-        count[1] = yellow;
-        count[2] = static_cast<int64_t>(pic.MapShades.shades.size()) - green - yellow;
-    } else {
-        const MapShadeLimits limits = MapLimits();
-        for (int row = 1; row < pic.Cells.Rows() - 1; ++row)
-            for (int column = 1; column < pic.Cells.Columns() - 1; ++column)
-                ++count[limits.Of(pic.Cells[row][column].Score)];
+    InnerShades made;
+    const InnerShades* inner = &pic.MapShades;
+    if (!inner->Cover(pic.Cells)) {
+        made = InnerShadesOf(pic.Cells, AnalysisThreads());
+        inner = &made;
+    }
+    // Counting by comparison rather than by index lets the loop run in vectors.
+    int64_t green = 0, yellow = 0;
+    for (const uint8_t shade : inner->shades) {
+        green += shade == 0;
+        yellow += shade == 1;
     }
     MapCellCounts counts;
-    counts.green = count[0];
-    counts.yellow = count[1];
-    counts.red = count[2];
+    counts.green = green;
+    counts.yellow = yellow;
+    counts.red = static_cast<int64_t>(inner->shades.size()) - green - yellow;
     return counts;
 }
 
