@@ -2,6 +2,7 @@
 // painted: repeated 3 x 3 maximum filters, each done as a pass along the rows
 // and a pass along the columns.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "analysis/ResultColours.h"
@@ -52,12 +53,87 @@ void SmoothStepByStep(CellGrid& cells, int passes) {
     }
 }
 
+// The maxima within Passes cells along one row of Columns scores, at its
+// inner columns, into Out (its edge columns left as they are). Padded has
+// room for Columns + 2 Passes values.
+void RowMaxima(const CellSample* s, int columns, int passes, double* padded, double* out) {
+    // The row's scores with each edge score repeated Passes times beyond it:
+    // a window cut at an edge holds the edge cell anyway, so the repeats
+    // change no maximum and every window is whole.
+    double* const scores = padded + passes;
+    for (int j = 0; j < columns; ++j) scores[j] = s[j].Score;
+    std::fill(padded, scores, scores[0]);
+    std::fill(scores + columns, scores + columns + passes, scores[columns - 1]);
+    for (int j = 1; j < columns - 1; ++j) out[j] = scores[j];
+    for (int d = 1; d <= passes; ++d)
+        for (int j = 1; j < columns - 1; ++j) out[j] = std::max(out[j], std::max(scores[j - d], scores[j + d]));
+}
+
+// The rows of the grid that one band rewrites, First .. Last - 1, and the
+// row maxima of the rows within Passes of them that other bands rewrite (or
+// none do: the edge rows), taken before any band writes.
+class SmoothBand {
+public:
+    SmoothBand(CellGrid& cells, int passes, int first, int last)
+        : cells_(cells), passes_(passes), first_(first), last_(last), columns_(cells.Columns()),
+          slots_(std::min(2 * passes + 1, last - first)), padded_(static_cast<size_t>(columns_ + 2 * passes)) {
+        const int above = std::max(0, first - passes), below = std::min(cells.Rows(), last + passes);
+        outside_.resize(static_cast<size_t>(first - above + below - last) * static_cast<size_t>(columns_));
+        double* out = outside_.data();
+        for (int r = above; r < first; ++r, out += columns_) RowMaxima(cells[r], columns_, passes, padded_.data(), out);
+        for (int r = last; r < below; ++r, out += columns_) RowMaxima(cells[r], columns_, passes, padded_.data(), out);
+        outsideAbove_ = first - above;
+    }
+
+    // Every row of the band takes the maxima of the row maxima within
+    // Passes rows of it, and the map colour of its new score. The row
+    // maxima of the band's own rows are made in a ring of 2 Passes + 1 rows
+    // as they are reached (each row's before the row is rewritten), which
+    // stays in the cache, instead of a whole grid of them.
+    void Run(const MapShadeLimits& limits, InnerShades& inner) {
+        ring_.resize(static_cast<size_t>(slots_) * static_cast<size_t>(columns_));
+        std::vector<double> best(static_cast<size_t>(columns_));
+        for (int i = first_; i < last_; ++i) {
+            const int top = std::max(0, i - passes_), bottom = std::min(cells_.Rows() - 1, i + passes_);
+            const double* row = Maxima(top);
+            std::copy(row, row + columns_, best.begin());
+            for (int a = top + 1; a <= bottom; ++a) {
+                row = Maxima(a);
+                for (int j = 1; j < columns_ - 1; ++j) best[static_cast<size_t>(j)] = std::max(best[static_cast<size_t>(j)], row[j]);
+            }
+            CellSample* s = cells_[i];
+            uint8_t* shade = inner.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner.columns) - 1;
+            for (int j = 1; j < columns_ - 1; ++j) {
+                s[j].Score = best[static_cast<size_t>(j)];
+                shade[j] = limits.Of(best[static_cast<size_t>(j)]);
+            }
+        }
+    }
+
+private:
+    // The row maxima of row R; rows of the band are asked for in rising
+    // order, never more than 2 Passes back.
+    const double* Maxima(int r) {
+        if (r < first_) return outside_.data() + static_cast<size_t>(r - (first_ - outsideAbove_)) * columns_;
+        if (r >= last_) return outside_.data() + static_cast<size_t>(outsideAbove_ + r - last_) * columns_;
+        for (; next_ <= r; ++next_) RowMaxima(cells_[next_], columns_, passes_, padded_.data(), Slot(next_));
+        return Slot(r);
+    }
+    double* Slot(int r) { return ring_.data() + static_cast<size_t>((r - first_) % slots_) * columns_; }
+
+    CellGrid& cells_;
+    const int passes_, first_, last_, columns_, slots_;
+    std::vector<double> padded_, outside_, ring_;
+    int outsideAbove_ = 0;
+    int next_ = first_;  // the first row of the band whose maxima are not made yet
+};
+
 // What the passes come to: each inner cell takes the highest score within
 // Passes cells of it in each direction, the window cut at the grid's edges
 // (an edge cell keeps its score, so a window that reaches the edge sees
 // the edge cells' own scores). A maximum is exact and scores are never
-// NaN, so this gives the passes' very values, with one pass over the cells
-// along the rows and one along the columns instead of two per pass.
+// NaN, so this gives the passes' very values, with one step along the rows
+// and one along the columns instead of two per pass.
 void SmoothInOneGo(CellGrid& cells, int passes, int threads, InnerShades& inner) {
     const int rows = cells.Rows(), columns = cells.Columns();
     if (rows < 3 || columns < 3) return;  // no inner cell
@@ -65,43 +141,14 @@ void SmoothInOneGo(CellGrid& cells, int passes, int threads, InnerShades& inner)
     inner.columns = columns - 2;
     inner.shades.Reset(static_cast<size_t>(inner.rows) * static_cast<size_t>(inner.columns));
     const MapShadeLimits limits = MapLimits();
-    // The row maxima of every row, then the column maxima of those; the
-    // first step reads only the scores, the second only the row maxima.
-    ZeroedBuffer<double> across(cells.Count());
-    ParallelRanges(rows, threads, kMinRowsPerThread, [&](int first, int last) {
-        // The row's scores with each edge score repeated Passes times beyond
-        // it: a window cut at an edge holds the edge cell anyway, so the
-        // repeats change no maximum and every window is whole.
-        std::vector<double> padded(static_cast<size_t>(columns + 2 * passes));
-        double* const scores = padded.data() + passes;
-        for (int i = first; i < last; ++i) {
-            const CellSample* s = cells[i];
-            for (int j = 0; j < columns; ++j) scores[j] = s[j].Score;
-            std::fill(padded.data(), scores, scores[0]);
-            std::fill(scores + columns, padded.data() + padded.size(), scores[columns - 1]);
-            double* out = across.data() + static_cast<size_t>(i) * columns;
-            for (int j = 1; j < columns - 1; ++j) out[j] = scores[j];
-            for (int d = 1; d <= passes; ++d)
-                for (int j = 1; j < columns - 1; ++j) out[j] = std::max(out[j], std::max(scores[j - d], scores[j + d]));
-        }
-    });
-    ParallelRanges(rows - 2, threads, kMinRowsPerThread, [&](int first, int last) {
-        std::vector<double> best(static_cast<size_t>(columns));
-        for (int i = first + 1; i < last + 1; ++i) {
-            const int top = std::max(0, i - passes), bottom = std::min(rows - 1, i + passes);
-            const double* row = across.data() + static_cast<size_t>(top) * columns;
-            std::copy(row, row + columns, best.begin());
-            for (int a = top + 1; a <= bottom; ++a) {
-                row = across.data() + static_cast<size_t>(a) * columns;
-                for (int j = 1; j < columns - 1; ++j) best[static_cast<size_t>(j)] = std::max(best[static_cast<size_t>(j)], row[j]);
-            }
-            CellSample* s = cells[i];
-            uint8_t* shade = inner.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner.columns) - 1;
-            for (int j = 1; j < columns - 1; ++j) {
-                s[j].Score = best[static_cast<size_t>(j)];
-                shade[j] = limits.Of(best[static_cast<size_t>(j)]);
-            }
-        }
+    const int count = std::max(1, std::min(threads, inner.rows / kMinRowsPerThread));
+    std::vector<SmoothBand> bands;
+    bands.reserve(static_cast<size_t>(count));
+    for (int b = 0; b < count; ++b)
+        bands.emplace_back(cells, passes, 1 + static_cast<int>(int64_t{inner.rows} * b / count),
+                           1 + static_cast<int>(int64_t{inner.rows} * (b + 1) / count));
+    ParallelRanges(count, count, 1, [&](int first, int last) {
+        for (int b = first; b < last; ++b) bands[static_cast<size_t>(b)].Run(limits, inner);
     });
 }
 

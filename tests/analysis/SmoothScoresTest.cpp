@@ -120,7 +120,7 @@ TEST(SmoothScores, GridsWithoutInnerCellsStayAsTheyAre) {
 // grids of every small shape, with ties (few distinct values) and without.
 TEST(SmoothScores, TheFastWayGivesThePassesValues) {
     const int before = AnalysisThreads();
-    for (int threads : {1, 3}) {
+    for (int threads : {1, 3, 8}) {
         SetAnalysisThreads(threads);
         for (int rows = 1; rows <= 12; ++rows)
             for (int columns = 1; columns <= 12; ++columns)
@@ -139,14 +139,18 @@ TEST(SmoothScores, TheFastWayGivesThePassesValues) {
                     ASSERT_EQ(GetScores(fast), GetScores(reference))
                         << rows << " x " << columns << ", " << passes << " passes, " << threads << " threads";
                 }
-        TSharpPic reference, fast;
-        SetScores(reference, Noise(300, 211, 77));
-        SetScores(fast, Noise(300, 211, 77));
-        SetReferenceOnly(true);
-        reference.SmoothScores(3);
-        SetReferenceOnly(false);
-        fast.SmoothScores(3);
-        EXPECT_EQ(GetScores(fast), GetScores(reference)) << threads << " threads";
+        // Grids tall enough to be split between threads: each part reads
+        // the rows around it that its neighbours rewrite.
+        for (int passes : {1, 3, 7}) {
+            TSharpPic reference, fast;
+            SetScores(reference, Noise(300, 211, 77));
+            SetScores(fast, Noise(300, 211, 77));
+            SetReferenceOnly(true);
+            reference.SmoothScores(passes);
+            SetReferenceOnly(false);
+            fast.SmoothScores(passes);
+            EXPECT_EQ(GetScores(fast), GetScores(reference)) << threads << " threads, " << passes << " passes";
+        }
     }
     SetAnalysisThreads(before);
 }
