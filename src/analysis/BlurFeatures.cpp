@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "batch/PictSt.h"
 #include "imaging/Bitmap32.h"
@@ -48,6 +50,35 @@ ORLENTA_TARGET_CLONES void AbsoluteDifferences(const uint8_t* a, const uint8_t* 
     for (int i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(std::max(a[i], b[i]) - std::min(a[i], b[i]));
 }
 
+// The working rows of a band, passed on from band to band: made afresh for
+// every band they cost a few hundred page faults a picture.
+struct BandRows {
+    std::vector<uint8_t> padded;
+    std::vector<uint8_t> sourceLine, differences;  // of a centre row being sampled
+    std::vector<uint8_t> rings[kLevels];
+    std::vector<int> ringRows[kLevels];  // the row each ring slot holds, -1 for none
+    std::vector<uint8_t> blurred[kLevels];
+};
+
+class BandRowsPool {
+public:
+    std::unique_ptr<BandRows> Take() {
+        std::lock_guard hold(lock_);
+        if (free_.empty()) return std::make_unique<BandRows>();
+        std::unique_ptr<BandRows> rows = std::move(free_.back());
+        free_.pop_back();
+        return rows;
+    }
+    void Give(std::unique_ptr<BandRows> rows) {
+        std::lock_guard hold(lock_);
+        free_.push_back(std::move(rows));
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::unique_ptr<BandRows>> free_;
+};
+
 // The grid rows First .. Last - 1 of one band. Blur level L (1 .. 3) of
 // picture row r is the column pass over the row passes of level L - 1 at
 // rows r - Size .. r + Size, each clamped to the picture, exactly as a
@@ -55,19 +86,23 @@ ORLENTA_TARGET_CLONES void AbsoluteDifferences(const uint8_t* a, const uint8_t* 
 // order, so each level keeps only a ring of its last row passes.
 class FeatureBand {
 public:
+    // Every row of Rows is written before it is read: it may come from an
+    // earlier band.
     FeatureBand(const Bitmap32& source, const FollowedRows* sourceRows, const IntegerKernel& kernel,
                 const std::vector<int32_t>& rowCentres, const std::vector<int32_t>& columnCentres, CellGrid& cells,
-                int first, int last)
+                int first, int last, BandRows& rows)
         : source_(source), sourceRows_(sourceRows), kernel_(kernel), size_(kernel.taps / 2), rowCentres_(rowCentres),
           columnCentres_(columnCentres), cells_(cells), first_(first), last_(last),
-          lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel),
-          padded_((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel),
-          sourceLine_(lineBytes_),
-          differences_(lineBytes_) {
+          lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel), padded_(rows.padded),
+          sourceLine_(rows.sourceLine), differences_(rows.differences), rings_(rows.rings), ringRows_(rows.ringRows),
+          blurred_(rows.blurred) {
+        padded_.resize((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel);
+        sourceLine_.resize(lineBytes_);
+        differences_.resize(lineBytes_);
         for (int level = 0; level < kLevels; ++level) {
-            rings_[level].assign(static_cast<size_t>(kernel.taps) * lineBytes_, 0);
+            rings_[level].resize(static_cast<size_t>(kernel.taps) * lineBytes_);
             ringRows_[level].assign(static_cast<size_t>(kernel.taps), -1);
-            blurred_[level].assign(lineBytes_, 0);
+            blurred_[level].resize(lineBytes_);
         }
     }
 
@@ -163,11 +198,12 @@ private:
     CellGrid& cells_;
     int first_, last_;
     size_t lineBytes_;
-    std::vector<uint8_t> padded_;
-    std::vector<uint8_t> sourceLine_, differences_;  // of a centre row being sampled
-    std::vector<uint8_t> rings_[kLevels];
-    std::vector<int> ringRows_[kLevels];  // the row each ring slot holds, -1 for none
-    std::vector<uint8_t> blurred_[kLevels];
+    std::vector<uint8_t>& padded_;
+    std::vector<uint8_t>& sourceLine_;
+    std::vector<uint8_t>& differences_;
+    std::vector<uint8_t>* rings_;
+    std::vector<int>* ringRows_;
+    std::vector<uint8_t>* blurred_;
 };
 
 // The lowest band not yet done, as bands finish in any order: the rows
@@ -222,8 +258,11 @@ bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector
     if (!FeatureKernelFor(source.Width(), source.Height(), radius, integer)) return false;
     if (rowCentres.empty() || columnCentres.empty()) return true;
     const int rows = static_cast<int>(rowCentres.size());
+    BandRowsPool pool;
     const auto band = [&](int first, int last) {
-        FeatureBand(source, sourceRows, integer, rowCentres, columnCentres, cells, first, last).Run();
+        std::unique_ptr<BandRows> working = pool.Take();
+        FeatureBand(source, sourceRows, integer, rowCentres, columnCentres, cells, first, last, *working).Run();
+        pool.Give(std::move(working));
         if (bandDone) bandDone(first, last);
     };
     if (!sourceRows) {

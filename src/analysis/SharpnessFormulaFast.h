@@ -9,9 +9,8 @@
 //    Outside it, the true arctangent is more than 1e-12 away from the
 //    threshold (checked when the bracket is made), a thousand times more
 //    than the error of atanl and of the rounding to double together.
-#include <vector>
-
 #include "batch/PictSt.h"
+#include "util/ZeroedBuffer.h"
 
 namespace orlenta {
 
@@ -42,8 +41,11 @@ public:
 private:
     FastCellFormula();
     static bool RedBranchByArcTan(double x4);
-    std::vector<double> s2_;     // index d7 * 256 + d8
-    std::vector<double> s5Red_;  // index R * 256 + G
+    // Both tables in one block, which comes as one huge page instead of
+    // 256 small ones to fault in.
+    ZeroedBuffer<double> tables_;
+    const double* s2_ = nullptr;     // index d7 * 256 + d8
+    const double* s5Red_ = nullptr;  // index R * 256 + G
     double low_ = 0, high_ = 0;
 };
 

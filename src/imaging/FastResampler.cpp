@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "imaging/Bitmap32.h"
@@ -34,6 +36,11 @@ struct AxisTable {
 AxisTable MakeAxis(int32_t sourceSize, int32_t targetSize) {
     AxisTable table;
     const std::vector<CubicWeightList> lists = CubicAxisWeights(sourceSize, targetSize);
+    size_t entries = 0;
+    for (const CubicWeightList& list : lists) entries += list.size();
+    table.source.reserve(entries);
+    table.weight.reserve(entries);
+    table.start.reserve(lists.size() + 1);
     table.start.push_back(0);
     for (const CubicWeightList& list : lists) {
         int64_t absSum = 0;
@@ -45,6 +52,30 @@ AxisTable MakeAxis(int32_t sourceSize, int32_t targetSize) {
         table.largestAbsSum = std::max(table.largestAbsSum, absSum);
         table.start.push_back(static_cast<int32_t>(table.source.size()));
     }
+    return table;
+}
+
+// The tables of the last few axes made: one picture's fits ask for the same
+// two several times over (the checks, the fit, the map), and each making
+// allocates a weight list per target pixel.
+std::shared_ptr<const AxisTable> Axis(int32_t sourceSize, int32_t targetSize) {
+    constexpr size_t kKept = 6;
+    using Entry = std::pair<std::pair<int32_t, int32_t>, std::shared_ptr<const AxisTable>>;
+    static std::mutex lock;
+    static std::vector<Entry> recent;  // the most recently asked for last
+    const std::pair key{sourceSize, targetSize};
+    {
+        std::lock_guard hold(lock);
+        const auto found = std::find_if(recent.begin(), recent.end(), [&](const Entry& e) { return e.first == key; });
+        if (found != recent.end()) {
+            std::rotate(found, found + 1, recent.end());
+            return recent.back().second;
+        }
+    }
+    auto table = std::make_shared<const AxisTable>(MakeAxis(sourceSize, targetSize));
+    std::lock_guard hold(lock);
+    recent.emplace_back(key, table);
+    if (recent.size() > kKept) recent.erase(recent.begin());
     return table;
 }
 
@@ -185,12 +216,12 @@ public:
     RowWindow(const RowSource& rows, int width, int slotCount)
         : rows_(rows), width_(static_cast<size_t>(width)), slotCount_(slotCount),
           held_(static_cast<size_t>(slotCount), -1), pointers_(static_cast<size_t>(slotCount), nullptr),
-          memory_(static_cast<size_t>(slotCount) * width_) {}
+          memory_(new uint32_t[static_cast<size_t>(slotCount) * width_]) {}
 
     const uint32_t* Row(int y) {
         const size_t slot = static_cast<size_t>(y % slotCount_);
         if (held_[slot] != y) {
-            pointers_[slot] = rows_(y, memory_.data() + slot * width_);
+            pointers_[slot] = rows_(y, memory_.get() + slot * width_);
             held_[slot] = y;
         }
         return pointers_[slot];
@@ -202,7 +233,9 @@ private:
     int slotCount_;
     std::vector<int> held_;
     std::vector<const uint32_t*> pointers_;
-    std::vector<uint32_t> memory_;
+    // Left unwritten: a source that hands out its own rows never touches
+    // it, and then neither does the system (half a megabyte for 24 MP).
+    std::unique_ptr<uint32_t[]> memory_;
 };
 
 int WindowSlots(const AxisTable& rows, int targetHeight) {
@@ -222,7 +255,7 @@ int WindowSlots(const AxisTable& rows, int targetHeight) {
 
 bool FastResampleExact(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
     if (sourceWidth < 1 || sourceHeight < 1 || targetWidth < 1 || targetHeight < 1) return false;
-    return FitsIn32Bits(MakeAxis(sourceWidth, targetWidth), MakeAxis(sourceHeight, targetHeight));
+    return FitsIn32Bits(*Axis(sourceWidth, targetWidth), *Axis(sourceHeight, targetHeight));
 }
 
 void FitSums::Reset(int width, int height) {
@@ -296,8 +329,8 @@ struct HoleSums {
 // ResampleRowsFast, with the hole sums when Holes is given.
 void Resample(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target, const HoleSums* holes,
               int threads, const RowsDone& done) {
-    const AxisTable columns = MakeAxis(sourceWidth, target.Width());
-    const AxisTable lines = MakeAxis(sourceHeight, target.Height());
+    const auto columnTable = Axis(sourceWidth, target.Width()), lineTable = Axis(sourceHeight, target.Height());
+    const AxisTable &columns = *columnTable, &lines = *lineTable;
     const std::vector<int> rowOwner = holes ? SpanOwners(holes->rows, sourceHeight) : std::vector<int>{};
     const std::vector<int> lowestFrom = done ? LowestRowsFrom(lines, target.Height()) : std::vector<int>{};
     const int slotCount = WindowSlots(lines, target.Height());
@@ -344,7 +377,7 @@ void Resample(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32
 
 int ResampleRowSpan(int sourceHeight, int targetHeight) {
     if (sourceHeight < 1 || targetHeight < 1) return 0;
-    return WindowSlots(MakeAxis(sourceHeight, targetHeight), targetHeight) - 1;
+    return WindowSlots(*Axis(sourceHeight, targetHeight), targetHeight) - 1;
 }
 
 void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
@@ -362,8 +395,8 @@ void ResampleRowsFastWithHoles(int sourceWidth, int sourceHeight, const RowSourc
 void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans,
                       const uint8_t* shades, const std::vector<uint32_t>& palette, FitSums& sums, int threads) {
     if (rowSpans.empty() || columnSpans.empty() || sums.Empty()) return;
-    const AxisTable columns = MakeAxis(width, sums.Width());
-    const AxisTable lines = MakeAxis(height, sums.Height());
+    const auto columnTable = Axis(width, sums.Width()), lineTable = Axis(height, sums.Height());
+    const AxisTable &columns = *columnTable, &lines = *lineTable;
     const SpanWeights across = GatherBySpan(columns, SpanOwners(columnSpans, width), sums.Width());
     const SpanWeights down = GatherBySpan(lines, SpanOwners(rowSpans, height), sums.Height());
     std::vector<PixelSums> colours;
