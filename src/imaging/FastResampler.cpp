@@ -17,6 +17,7 @@
 #include "imaging/CubicResampler.h"
 #include "util/Parallel.h"
 #include "util/TargetClones.h"
+#include "util/VectorSupport.h"
 
 namespace orlenta {
 
@@ -93,14 +94,10 @@ ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t wei
 // multiply-add, a * WeightA + b * WeightB exactly in 32 bits (bytes and
 // weights fit in 16 bits), half the multiplies and half the passes over
 // the sums of one row at a time.
-// A in the low 16 bits, B in the high: the order of a byte pair (a, b).
-int32_t WeightPair(int32_t weightA, int32_t weightB) {
-    return static_cast<int32_t>(static_cast<uint32_t>(weightB) << 16 | (static_cast<uint32_t>(weightA) & 0xFFFFu));
-}
 
 __attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t* a, const uint8_t* b,
                                                     int32_t weightA, int32_t weightB, int n) {
-    const __m256i weights = _mm256_set1_epi32(WeightPair(weightA, weightB));
+    const __m256i weights = _mm256_set1_epi32(MultiplyAddPair(weightA, weightB));
     int p = 0;
     for (; p + 16 <= n; p += 16) {
         const __m128i rowA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + p));
@@ -117,7 +114,7 @@ __attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t
 
 __attribute__((target("avx512bw"))) void AddRowPairAvx512(int32_t* sums, const uint8_t* a, const uint8_t* b,
                                                           int32_t weightA, int32_t weightB, int n) {
-    const __m512i weights = _mm512_set1_epi32(WeightPair(weightA, weightB));
+    const __m512i weights = _mm512_set1_epi32(MultiplyAddPair(weightA, weightB));
     int p = 0;
     for (; p + 32 <= n; p += 32) {
         const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + p));
@@ -136,31 +133,20 @@ __attribute__((target("avx512bw"))) void AddRowPairAvx512(int32_t* sums, const u
     AddRowPairAvx2(sums + p, a + p, b + p, weightA, weightB, n - p);
 }
 
-bool Avx512Pairs() {
-    static const bool avx512 = __builtin_cpu_supports("avx512bw");
-    return avx512;
-}
-
-bool PairsInVectors() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
 #else
 void AddRowPairAvx2(int32_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int) {}
 void AddRowPairAvx512(int32_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int) {}
-bool PairsInVectors() { return false; }
-bool Avx512Pairs() { return false; }
 #endif
 
 // Sums += the weighted rows, two at a time where the weights allow it.
 void AddRows(int32_t* sums, const uint8_t* const* rows, const int32_t* weights, int count, int n) {
     int e = 0;
-    if (PairsInVectors())
+    if (HasAvx2())
         for (; e + 1 < count; e += 2) {
             const bool small = weights[e] >= INT16_MIN && weights[e] <= INT16_MAX && weights[e + 1] >= INT16_MIN &&
                                weights[e + 1] <= INT16_MAX;
             if (!small) break;
-            if (Avx512Pairs())
+            if (HasAvx512Bw())
                 AddRowPairAvx512(sums, rows[e], rows[e + 1], weights[e], weights[e + 1], n);
             else
                 AddRowPairAvx2(sums, rows[e], rows[e + 1], weights[e], weights[e + 1], n);

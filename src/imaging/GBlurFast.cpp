@@ -1,6 +1,11 @@
 #include "imaging/GBlurFast.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +14,7 @@
 #include "imaging/GBlur2.h"
 #include "util/Parallel.h"
 #include "util/TargetClones.h"
+#include "util/VectorSupport.h"
 
 namespace orlenta {
 
@@ -43,6 +49,99 @@ ORLENTA_TARGET_CLONES void ConvolveSymmetric5(const uint8_t* const* taps, const 
         out[p] = static_cast<uint8_t>(value > 255 ? 255 : value);
     }
 }
+
+#if defined(__x86_64__)
+// The same sums through 16-bit multiply-adds: the pixel sums that share a
+// weight (at most 510), the centre pixel and both halves of every weight
+// (below 2^14) fit in 16 bits, so one multiply-add of the pairs (outer,
+// inner) gives h0 * outer + h1 * inner exactly in 32 bits and one of
+// (c, 0) gives h2 * c. The pairs are unpacked and the results packed back
+// within each 128-bit lane, which keeps the bytes in their order; the
+// saturating narrowing to bytes is the limit at 255 (no sum is negative).
+// Each steps from byte P of its taps and hands the rest on to the narrower
+// one, the last few bytes to the plain loop.
+struct Symmetric5Weights {
+    int32_t highPair, highCentre, lowPair, lowCentre;
+    explicit Symmetric5Weights(const IntegerKernel& k)
+        : highPair(MultiplyAddPair(k.high[0], k.high[1])), highCentre(MultiplyAddPair(k.high[2], 0)),
+          lowPair(MultiplyAddPair(k.low[0], k.low[1])), lowCentre(MultiplyAddPair(k.low[2], 0)) {}
+};
+
+void ConvolveSymmetric5From(const uint8_t* const* taps, const IntegerKernel& k, uint8_t* out, int n, int p) {
+    const uint8_t* const rest[5] = {taps[0] + p, taps[1] + p, taps[2] + p, taps[3] + p, taps[4] + p};
+    ConvolveSymmetric5(rest, k, out + p, n - p);
+}
+
+__attribute__((target("avx2"))) void ConvolveSymmetric5Avx2(const uint8_t* const* taps, const IntegerKernel& k,
+                                                            uint8_t* out, int n, int p) {
+    const Symmetric5Weights w(k);
+    const __m256i highPair = _mm256_set1_epi32(w.highPair), highCentre = _mm256_set1_epi32(w.highCentre);
+    const __m256i lowPair = _mm256_set1_epi32(w.lowPair), lowCentre = _mm256_set1_epi32(w.lowCentre);
+    const __m256i zero = _mm256_setzero_si256();
+    for (; p + 16 <= n; p += 16) {
+        __m256i tap[5];
+        for (int i = 0; i < 5; ++i)
+            tap[i] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(taps[i] + p)));
+        const __m256i outer = _mm256_add_epi16(tap[0], tap[4]), inner = _mm256_add_epi16(tap[1], tap[3]);
+        const __m256i centre = tap[2];
+        const __m256i pairs[2] = {_mm256_unpacklo_epi16(outer, inner), _mm256_unpackhi_epi16(outer, inner)};
+        const __m256i centres[2] = {_mm256_unpacklo_epi16(centre, zero), _mm256_unpackhi_epi16(centre, zero)};
+        __m256i values[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i high = _mm256_add_epi32(_mm256_madd_epi16(pairs[h], highPair),
+                                                  _mm256_madd_epi16(centres[h], highCentre));
+            const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(pairs[h], lowPair),
+                                                 _mm256_madd_epi16(centres[h], lowCentre));
+            values[h] = _mm256_srai_epi32(_mm256_add_epi32(high, _mm256_srai_epi32(low, kHalfBits)), kHalfBits);
+        }
+        const __m256i words = _mm256_packus_epi32(values[0], values[1]);
+        const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + p), bytes);
+    }
+    ConvolveSymmetric5From(taps, k, out, n, p);
+}
+
+// GCC 12 warns of the undefined vectors inside its own AVX-512 shift and
+// narrowing intrinsics (its bug 105593); nothing here reads one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512bw"))) void ConvolveSymmetric5Avx512(const uint8_t* const* taps,
+                                                                  const IntegerKernel& k, uint8_t* out, int n) {
+    const Symmetric5Weights w(k);
+    const __m512i highPair = _mm512_set1_epi32(w.highPair), highCentre = _mm512_set1_epi32(w.highCentre);
+    const __m512i lowPair = _mm512_set1_epi32(w.lowPair), lowCentre = _mm512_set1_epi32(w.lowCentre);
+    const __m512i zero = _mm512_setzero_si512();
+    int p = 0;
+    for (; p + 32 <= n; p += 32) {
+        __m512i tap[5];
+        for (int i = 0; i < 5; ++i)
+            tap[i] = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps[i] + p)));
+        const __m512i outer = _mm512_add_epi16(tap[0], tap[4]), inner = _mm512_add_epi16(tap[1], tap[3]);
+        const __m512i centre = tap[2];
+        const __m512i pairs[2] = {_mm512_unpacklo_epi16(outer, inner), _mm512_unpackhi_epi16(outer, inner)};
+        const __m512i centres[2] = {_mm512_unpacklo_epi16(centre, zero), _mm512_unpackhi_epi16(centre, zero)};
+        __m512i values[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m512i high = _mm512_add_epi32(_mm512_madd_epi16(pairs[h], highPair),
+                                                  _mm512_madd_epi16(centres[h], highCentre));
+            const __m512i low = _mm512_add_epi32(_mm512_madd_epi16(pairs[h], lowPair),
+                                                 _mm512_madd_epi16(centres[h], lowCentre));
+            values[h] = _mm512_srai_epi32(_mm512_add_epi32(high, _mm512_srai_epi32(low, kHalfBits)), kHalfBits);
+        }
+        const __m512i words = _mm512_packus_epi32(values[0], values[1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + p), _mm512_cvtusepi16_epi8(words));
+    }
+    ConvolveSymmetric5Avx2(taps, k, out, n, p);
+}
+#pragma GCC diagnostic pop
+
+// Both halves of the three distinct weights fit the multiply-adds' 16 bits.
+bool Symmetric5InPairs(const IntegerKernel& k) {
+    for (int i = 0; i < 3; ++i)
+        if (k.high[i] < 0 || k.high[i] > INT16_MAX || k.low[i] < 0 || k.low[i] > INT16_MAX) return false;
+    return true;
+}
+#endif
 
 bool Symmetric5(const IntegerKernel& k) {
     return k.taps == 5 && k.high[0] == k.high[4] && k.low[0] == k.low[4] && k.high[1] == k.high[3] &&
@@ -169,6 +268,15 @@ bool MakeIntegerKernel(const GaussKernel& kernel, IntegerKernel& integer) {
 }
 
 void ConvolveLine(const uint8_t* const* taps, const IntegerKernel& kernel, uint8_t* out, int n) {
+#if defined(__x86_64__)
+    if (Symmetric5(kernel) && Symmetric5InPairs(kernel) && HasAvx2()) {
+        if (HasAvx512Bw())
+            ConvolveSymmetric5Avx512(taps, kernel, out, n);
+        else
+            ConvolveSymmetric5Avx2(taps, kernel, out, n, 0);
+        return;
+    }
+#endif
     if (Symmetric5(kernel))
         ConvolveSymmetric5(taps, kernel, out, n);
     else

@@ -112,6 +112,42 @@ TEST(GBlurFastTest, WeightsFinerThanTheIntegerUnitAreRefused) {
     EXPECT_TRUE(MakeIntegerKernel(kernel, integer));
 }
 
+// One line against its sums written out in 64 bits, for every length up to
+// a few vectors (each vector width and every tail), for the five taps of
+// radius 1 and for seven, with runs of 255 that reach the limit. A blur
+// alone could not show a line whose bytes are swapped in place: its column
+// pass would swap them back.
+TEST(GBlurFastTest, ConvolveLineGivesTheWrittenOutSums) {
+    for (double radius : {1.0, 1.5}) {
+        GaussKernel kernel;
+        MakeGaussKernel(kernel, radius, 255.0, 1.0);
+        IntegerKernel integer;
+        ASSERT_TRUE(MakeIntegerKernel(kernel, integer)) << radius;
+        for (int n = 1; n <= 140; ++n) {
+            std::vector<std::vector<uint8_t>> lines(static_cast<size_t>(integer.taps));
+            std::vector<const uint8_t*> taps;
+            uint32_t state = static_cast<uint32_t>(n);
+            for (auto& line : lines) {
+                line.resize(static_cast<size_t>(n));
+                for (uint8_t& byte : line) {
+                    state = state * 1664525u + 1013904223u;
+                    byte = (state >> 28) < 6 ? 255 : static_cast<uint8_t>(state >> 8);
+                }
+                taps.push_back(line.data());
+            }
+            std::vector<uint8_t> out(static_cast<size_t>(n));
+            ConvolveLine(taps.data(), integer, out.data(), n);
+            for (int p = 0; p < n; ++p) {
+                int64_t sum = 0;
+                for (int i = 0; i < integer.taps; ++i)
+                    sum += (int64_t{integer.high[i]} * 16384 + integer.low[i]) * lines[static_cast<size_t>(i)][static_cast<size_t>(p)];
+                ASSERT_EQ(out[static_cast<size_t>(p)], std::min<int64_t>(255, sum >> 28))
+                    << "radius " << radius << ", " << n << " bytes, byte " << p;
+            }
+        }
+    }
+}
+
 // One bright pixel: the 5 x 5 block and the limit at 255 of a white picture.
 TEST(GBlurFastTest, KnownBytes) {
     Dib spot(9, 9, PixelFormat::Bits24);
