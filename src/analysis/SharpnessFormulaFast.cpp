@@ -56,8 +56,8 @@ double FastCellFormula::Score(const CellSample& cell) const {
 }
 
 void FastCellFormula::ScoreCells(CellSample* cells, int count) const {
-    double s1[kBlock], s2[kBlock], s3[kBlock], s5[kBlock];
-    bool red[kBlock];
+    double s1[kBlock], s2[kBlock], s3[kBlock], x4[kBlock], s5[kBlock];
+    int others[kBlock];
     for (int first = 0; first < count; first += kBlock) {
         CellSample* block = cells + first;
         const int n = std::min(kBlock, count - first);
@@ -66,11 +66,33 @@ void FastCellFormula::ScoreCells(CellSample* cells, int count) const {
             s2[i] = s2_[block[i].dRGB[7] * 256u + block[i].dRGB[8]];
         }
         for (int i = 0; i < n; ++i) s3[i] = S3(s1[i], s2[i]);
-        for (int i = 0; i < n; ++i) red[i] = RedBranchOf(X4(block[i], s2[i], s3[i]));
-        for (int i = 0; i < n; ++i)
-            s5[i] = red[i] ? s5Red_[block[i].R * 256u + block[i].G] : S5Other(block[i].G, s2[i], s3[i]);
+        for (int i = 0; i < n; ++i) x4[i] = X4(block[i], s2[i], s3[i]);
+        // The branch is taken without a jump per cell (photos mix the two
+        // branches too finely for a jump to be foreseen): every cell reads
+        // the red table, and only the others are listed and worked out after.
+        int otherCount = 0;
+        bool unsure = false;
+        for (int i = 0; i < n; ++i) {
+            const bool below = x4[i] < low_, above = x4[i] > high_;
+            unsure |= !below & !above;
+            others[otherCount] = i;
+            otherCount += !below;
+            s5[i] = s5Red_[block[i].R * 256u + block[i].G];
+        }
+        if (unsure) otherCount = SettleBracket(x4, n, others);
+        for (int k = 0; k < otherCount; ++k) {
+            const int i = others[k];
+            s5[i] = S5Other(block[i].G, s2[i], s3[i]);
+        }
         for (int i = 0; i < n; ++i) block[i].Score = FinalScore(s1[i], s3[i], s5[i]);
     }
+}
+
+int FastCellFormula::SettleBracket(const double* x4, int n, int* others) const {
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (!RedBranchOf(x4[i])) others[count++] = i;
+    return count;
 }
 
 }  // namespace orlenta

@@ -41,6 +41,10 @@ public:
 private:
     FastCellFormula();
     static bool RedBranchByArcTan(double x4);
+    // Lists in Others the cells of a block of N whose x4 takes the other
+    // branch, the arctangent deciding those inside the bracket; gives
+    // their count.
+    int SettleBracket(const double* x4, int n, int* others) const;
     // Both tables in one block, which comes as one huge page instead of
     // 256 small ones to fault in.
     ZeroedBuffer<double> tables_;

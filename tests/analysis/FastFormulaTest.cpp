@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AnalysisFixtures.h"
+#include "analysis/FormulaSteps.h"
 #include "analysis/SharpnessFormula.h"
 #include "analysis/SharpnessFormulaFast.h"
 
@@ -99,6 +100,46 @@ TEST(FastFormulaTest, TheBranchBracketAgreesWithTheArcTangentAtTheThreshold) {
     for (double x : {low, std::nextafter(low, -inf), std::nextafter(low, inf), high, std::nextafter(high, inf),
                      std::nextafter(high, -inf), red, other, -1e300, -65.0, 0.0, 1e300})
         EXPECT_EQ(fast.RedBranchOf(x), ArcTanBranch(x)) << x;
+}
+
+// Cells whose x4 lies inside the bracket, where only the arctangent can
+// tell the branch (found by a search over d0, d5 and R), both branches
+// among them, scored in blocks among ordinary cells.
+TEST(FastFormulaTest, CellsInsideTheBracketTakeTheArcTangentsBranchInBlocks) {
+    const CellSample inside[] = {
+        MakeCell({217, 115, 140, 154, 199, 98, 107, 121, 218}, 92, 123, 119),
+        MakeCell({23, 40, 223, 160, 97, 13, 124, 45, 64}, 235, 150, 88),
+        MakeCell({98, 40, 223, 160, 97, 166, 124, 45, 64}, 235, 150, 88),
+        MakeCell({127, 40, 223, 160, 97, 65, 124, 45, 64}, 235, 150, 104),
+        MakeCell({208, 44, 111, 45, 0, 26, 194, 37, 139}, 189, 226, 125),
+        MakeCell({28, 84, 90, 52, 222, 114, 173, 179, 112}, 68, 134, 79),
+        MakeCell({211, 84, 90, 52, 222, 156, 173, 179, 112}, 68, 134, 112),
+    };
+    const FastCellFormula& fast = FastCellFormula::Instance();
+    int red = 0;
+    for (const CellSample& cell : inside) {
+        const double s1 = formula::S1(cell), s2 = formula::S2(cell.dRGB[7], cell.dRGB[8]);
+        const double x4 = formula::X4(cell, s2, formula::S3(s1, s2));
+        ASSERT_GE(x4, fast.BracketLow());
+        ASSERT_LE(x4, fast.BracketHigh());
+        red += EvaluateCell(cell).redBranch;
+    }
+    ASSERT_GT(red, 0);
+    ASSERT_LT(red, static_cast<int>(std::size(inside)));
+    std::vector<CellSample> cells;
+    uint32_t state = 99;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u, static_cast<uint8_t>(state >> 24); };
+    for (int i = 0; i < 300; ++i) {
+        if (i % 41 == 7) {
+            cells.push_back(inside[(i / 41) % std::size(inside)]);
+            continue;
+        }
+        cells.push_back(MakeCell({next(), next(), next(), next(), next(), next(), next(), next(), next()}, next(),
+                                 next(), next()));
+    }
+    std::vector<CellSample> blocks = cells;
+    fast.ScoreCells(blocks.data(), static_cast<int>(blocks.size()));
+    for (size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(Bits(blocks[i].Score), Bits(CellScore(cells[i]))) << i;
 }
 
 }  // namespace
