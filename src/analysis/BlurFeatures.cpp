@@ -93,16 +93,14 @@ public:
                 int first, int last, BandRows& rows)
         : source_(source), sourceRows_(sourceRows), kernel_(kernel), size_(kernel.taps / 2), rowCentres_(rowCentres),
           columnCentres_(columnCentres), cells_(cells), first_(first), last_(last),
-          lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel), padded_(rows.padded),
-          sourceLine_(rows.sourceLine), differences_(rows.differences), rings_(rows.rings), ringRows_(rows.ringRows),
-          blurred_(rows.blurred) {
-        padded_.resize((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel);
-        sourceLine_.resize(lineBytes_);
-        differences_.resize(lineBytes_);
+          lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel), rows_(rows) {
+        rows_.padded.resize((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel);
+        rows_.sourceLine.resize(lineBytes_);
+        rows_.differences.resize(lineBytes_);
         for (int level = 0; level < kLevels; ++level) {
-            rings_[level].resize(static_cast<size_t>(kernel.taps) * lineBytes_);
-            ringRows_[level].assign(static_cast<size_t>(kernel.taps), -1);
-            blurred_[level].resize(lineBytes_);
+            rows_.rings[level].resize(static_cast<size_t>(kernel.taps) * lineBytes_);
+            rows_.ringRows[level].assign(static_cast<size_t>(kernel.taps), -1);
+            rows_.blurred[level].resize(lineBytes_);
         }
     }
 
@@ -120,7 +118,7 @@ private:
         // Tap i reads row r - (i - Size): the first tap the lowest row. The
         // rows are fetched from the top down so that the ring keeps them all.
         for (int i = kernel_.taps - 1; i >= 0; --i) taps[i] = RowPassed(level, ClampRow(r + size_ - i));
-        uint8_t* out = blurred_[level - 1].data();
+        uint8_t* out = rows_.blurred[level - 1].data();
         ConvolveLine(taps, kernel_, out, static_cast<int>(lineBytes_));
         Sample(level, r, out);
         return out;
@@ -129,19 +127,19 @@ private:
     // Level L of row R after its row pass only (row R of the picture).
     const uint8_t* RowPassed(int level, int r) {
         const size_t slot = static_cast<size_t>(r % kernel_.taps);
-        uint8_t* ring = rings_[level - 1].data() + slot * lineBytes_;
-        int& held = ringRows_[level - 1][slot];
+        uint8_t* ring = rows_.rings[level - 1].data() + slot * lineBytes_;
+        int& held = rows_.ringRows[level - 1][slot];
         if (held == r) return ring;
         const size_t margin = static_cast<size_t>(size_) * kBytesPerPixel;
         if (level == 1)
-            NarrowSourceRow(r, padded_.data() + margin);
+            NarrowSourceRow(r, rows_.padded.data() + margin);
         else
-            std::memcpy(padded_.data() + margin, Blurred(level - 1, r), lineBytes_);
+            std::memcpy(rows_.padded.data() + margin, Blurred(level - 1, r), lineBytes_);
         RepeatEnds();
         // Tap i at offset 3 * (2 Size - i) reads pixel x - (i - Size).
         const uint8_t* taps[201];
         for (int i = 0; i < kernel_.taps; ++i)
-            taps[i] = padded_.data() + static_cast<size_t>(2 * size_ - i) * kBytesPerPixel;
+            taps[i] = rows_.padded.data() + static_cast<size_t>(2 * size_ - i) * kBytesPerPixel;
         ConvolveLine(taps, kernel_, ring, static_cast<int>(lineBytes_));
         held = r;
         return ring;
@@ -157,7 +155,7 @@ private:
 
     // The end pixels of the padded row repeated Size times beyond either end.
     void RepeatEnds() {
-        uint8_t* pad = padded_.data();
+        uint8_t* pad = rows_.padded.data();
         const size_t margin = static_cast<size_t>(size_) * kBytesPerPixel;
         for (int i = 0; i < size_; ++i) {
             std::memcpy(pad + i * kBytesPerPixel, pad + margin, kBytesPerPixel);
@@ -175,13 +173,13 @@ private:
         CellSample* cells = cells_[static_cast<int>(found - rowCentres_.begin())];
         // The differences of the whole row go faster in vectors than those
         // of the centres one by one.
-        NarrowRow(source_.ScanLine(r), source_.Width(), sourceLine_.data());
-        AbsoluteDifferences(blurred, sourceLine_.data(), differences_.data(), static_cast<int>(lineBytes_));
+        NarrowRow(source_.ScanLine(r), source_.Width(), rows_.sourceLine.data());
+        AbsoluteDifferences(blurred, rows_.sourceLine.data(), rows_.differences.data(), static_cast<int>(lineBytes_));
         const int first = 3 * (level - 1);
         const int32_t* centres = columnCentres_.data();
         const size_t count = columnCentres_.size();
         for (size_t i = 0; i < count; ++i) {
-            const uint8_t* difference = differences_.data() + static_cast<size_t>(centres[i]) * kBytesPerPixel;
+            const uint8_t* difference = rows_.differences.data() + static_cast<size_t>(centres[i]) * kBytesPerPixel;
             uint8_t* d = cells[i].dRGB + first;
             d[0] = difference[2];  // red
             d[1] = difference[1];  // green
@@ -198,12 +196,7 @@ private:
     CellGrid& cells_;
     int first_, last_;
     size_t lineBytes_;
-    std::vector<uint8_t>& padded_;
-    std::vector<uint8_t>& sourceLine_;
-    std::vector<uint8_t>& differences_;
-    std::vector<uint8_t>* rings_;
-    std::vector<int>* ringRows_;
-    std::vector<uint8_t>* blurred_;
+    BandRows& rows_;
 };
 
 // The lowest band not yet done, as bands finish in any order: the rows
