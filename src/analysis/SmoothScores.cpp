@@ -92,20 +92,21 @@ public:
     // stays in the cache, instead of a whole grid of them.
     void Run(const MapShadeLimits& limits, InnerShades& inner) {
         ring_.resize(static_cast<size_t>(slots_) * static_cast<size_t>(columns_));
-        std::vector<double> best(static_cast<size_t>(columns_));
+        std::vector<double> highest(static_cast<size_t>(columns_));
+        double* const best = highest.data();
         for (int i = first_; i < last_; ++i) {
             const int top = std::max(0, i - passes_), bottom = std::min(cells_.Rows() - 1, i + passes_);
             const double* row = Maxima(top);
-            std::copy(row, row + columns_, best.begin());
+            std::copy(row, row + columns_, best);
             for (int a = top + 1; a <= bottom; ++a) {
                 row = Maxima(a);
-                for (int j = 1; j < columns_ - 1; ++j) best[static_cast<size_t>(j)] = std::max(best[static_cast<size_t>(j)], row[j]);
+                for (int j = 1; j < columns_ - 1; ++j) best[j] = std::max(best[j], row[j]);
             }
             CellSample* s = cells_[i];
             uint8_t* shade = inner.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner.columns) - 1;
             for (int j = 1; j < columns_ - 1; ++j) {
-                s[j].Score = best[static_cast<size_t>(j)];
-                shade[j] = limits.Of(best[static_cast<size_t>(j)]);
+                s[j].Score = best[j];
+                shade[j] = limits.Of(best[j]);
             }
         }
     }

@@ -139,8 +139,10 @@ TEST(GBlurFastTest, ConvolveLineGivesTheWrittenOutSums) {
             ConvolveLine(taps.data(), integer, out.data(), n);
             for (int p = 0; p < n; ++p) {
                 int64_t sum = 0;
-                for (int i = 0; i < integer.taps; ++i)
-                    sum += (int64_t{integer.high[i]} * 16384 + integer.low[i]) * lines[static_cast<size_t>(i)][static_cast<size_t>(p)];
+                for (int i = 0; i < integer.taps; ++i) {
+                    const int64_t weight = int64_t{integer.high[i]} * 16384 + integer.low[i];
+                    sum += weight * lines[static_cast<size_t>(i)][static_cast<size_t>(p)];
+                }
                 ASSERT_EQ(out[static_cast<size_t>(p)], std::min<int64_t>(255, sum >> 28))
                     << "radius " << radius << ", " << n << " bytes, byte " << p;
             }
