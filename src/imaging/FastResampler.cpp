@@ -378,6 +378,84 @@ void ResampleRowsFastWithHoles(int sourceWidth, int sourceHeight, const RowSourc
     Resample(sourceWidth, sourceHeight, rows, target, &wanted, threads, done);
 }
 
+namespace {
+
+// The rectangles' vertical pass for one target row: Out[j] = the sum over
+// the span rows e of Weights[e] * Colours[ShadeRows[e][j]], for Columns
+// span columns.
+void SpanColumnSumsPlain(const uint8_t* const* shadeRows, const int32_t* weights, int entries,
+                         const std::vector<PixelSums>& colours, size_t from, size_t columns, PixelSums* out) {
+    for (size_t j = from; j < columns; ++j) {
+        PixelSums total = {0, 0, 0, 0};
+        for (int e = 0; e < entries; ++e) total += weights[e] * colours[shadeRows[e][j]];
+        out[j] = total;
+    }
+}
+
+#if defined(__x86_64__)
+constexpr int kMostVectorEntries = 64;
+
+ORLENTA_AVX512_WARNINGS_OFF
+// Four span columns at a time: one table per span row holds its weight
+// times each channel of each colour (entry 4 * channel + shade, at most
+// four colours), and one permute picks every channel of all four columns'
+// colours. Gives how many columns it did (a multiple of 4).
+__attribute__((target("avx512bw"))) size_t SpanColumnSumsAvx512(const uint8_t* const* shadeRows,
+                                                                const int32_t* weights, int entries,
+                                                                const std::vector<PixelSums>& colours,
+                                                                size_t columns, PixelSums* out) {
+    alignas(64) int32_t colourTable[16] = {};
+    for (size_t shade = 0; shade < colours.size(); ++shade)
+        for (int c = 0; c < kChannels; ++c) colourTable[4 * c + shade] = colours[shade][c];
+    const __m512i colourVector = _mm512_load_si512(colourTable);
+    __m512i tables[kMostVectorEntries];
+    for (int e = 0; e < entries; ++e) tables[e] = _mm512_mullo_epi32(_mm512_set1_epi32(weights[e]), colourVector);
+    // Column k of the four (128-bit lane k) takes byte k of the four shades
+    // into each channel's index, whose channel part is 4 * channel.
+    const __m512i pick = _mm512_set_epi32(0x80808003, 0x80808003, 0x80808003, 0x80808003, 0x80808002, 0x80808002,
+                                          0x80808002, 0x80808002, 0x80808001, 0x80808001, 0x80808001, 0x80808001,
+                                          0x80808000, 0x80808000, 0x80808000, 0x80808000);
+    const __m512i channelParts = _mm512_set_epi32(12, 8, 4, 0, 12, 8, 4, 0, 12, 8, 4, 0, 12, 8, 4, 0);
+    size_t j = 0;
+    for (; j + 4 <= columns; j += 4) {
+        __m512i total = _mm512_setzero_si512();
+        for (int e = 0; e < entries; ++e) {
+            int32_t four;
+            std::memcpy(&four, shadeRows[e] + j, sizeof four);
+            const __m512i index =
+                _mm512_or_si512(_mm512_shuffle_epi8(_mm512_set1_epi32(four), pick), channelParts);
+            total = _mm512_add_epi32(total, _mm512_permutexvar_epi32(index, tables[e]));
+        }
+        _mm512_storeu_si512(out + j, total);
+    }
+    return j;
+}
+ORLENTA_AVX512_WARNINGS_ON
+#endif
+
+void SpanColumnSums(const uint8_t* const* shadeRows, const int32_t* weights, int entries,
+                    const std::vector<PixelSums>& colours, size_t columns, PixelSums* out) {
+    size_t done = 0;
+#if defined(__x86_64__)
+    if (HasAvx512Bw() && colours.size() <= 4 && entries <= kMostVectorEntries)
+        done = SpanColumnSumsAvx512(shadeRows, weights, entries, colours, columns, out);
+#endif
+    SpanColumnSumsPlain(shadeRows, weights, entries, colours, done, columns, out);
+}
+
+// The rectangles' horizontal pass for one target row, added to its sums.
+ORLENTA_TARGET_CLONES void AddAcrossSpans(const SpanWeights& across, const PixelSums* spanSums, int32_t* row,
+                                          int width) {
+    for (int x = 0; x < width; ++x) {
+        PixelSums total = LoadSums(row + static_cast<size_t>(x) * kChannels);
+        for (int32_t e = across.start[x]; e < across.start[x + 1]; ++e)
+            total += across.weight[e] * spanSums[static_cast<size_t>(across.span[e])];
+        std::memcpy(row + static_cast<size_t>(x) * kChannels, &total, sizeof total);
+    }
+}
+
+}  // namespace
+
 void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans,
                       const uint8_t* shades, const std::vector<uint32_t>& palette, FitSums& sums, int threads) {
     if (rowSpans.empty() || columnSpans.empty() || sums.Empty()) return;
@@ -392,21 +470,15 @@ void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans&
     const size_t spanColumns = columnSpans.size();
     ParallelRanges(sums.Height(), threads, 32, [&](int first, int last) {
         // The vertical pass of target row Y, one value per column span.
-        std::vector<PixelSums> spanSums(spanColumns), weighted(colours.size());
+        std::vector<PixelSums> spanSums(spanColumns);
+        std::vector<const uint8_t*> shadeRows;
         for (int y = first; y < last; ++y) {
-            std::fill(spanSums.begin(), spanSums.end(), PixelSums{0, 0, 0, 0});
-            for (int32_t e = down.start[y]; e < down.start[y + 1]; ++e) {
-                const uint8_t* shade = shades + static_cast<size_t>(down.span[e]) * spanColumns;
-                for (size_t k = 0; k < colours.size(); ++k) weighted[k] = down.weight[e] * colours[k];
-                for (size_t j = 0; j < spanColumns; ++j) spanSums[j] += weighted[shade[j]];
-            }
-            int32_t* row = sums.Row(y);
-            for (int x = 0; x < sums.Width(); ++x) {
-                PixelSums total = LoadSums(row + static_cast<size_t>(x) * kChannels);
-                for (int32_t e = across.start[x]; e < across.start[x + 1]; ++e)
-                    total += across.weight[e] * spanSums[static_cast<size_t>(across.span[e])];
-                std::memcpy(row + static_cast<size_t>(x) * kChannels, &total, sizeof total);
-            }
+            shadeRows.clear();
+            for (int32_t e = down.start[y]; e < down.start[y + 1]; ++e)
+                shadeRows.push_back(shades + static_cast<size_t>(down.span[e]) * spanColumns);
+            SpanColumnSums(shadeRows.data(), down.weight.data() + down.start[y], static_cast<int>(shadeRows.size()),
+                           colours, spanColumns, spanSums.data());
+            AddAcrossSpans(across, spanSums.data(), sums.Row(y), sums.Width());
         }
     });
 }

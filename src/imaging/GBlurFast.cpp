@@ -101,10 +101,7 @@ __attribute__((target("avx2"))) void ConvolveSymmetric5Avx2(const uint8_t* const
     ConvolveSymmetric5From(taps, k, out, n, p);
 }
 
-// GCC 12 warns of the undefined vectors inside its own AVX-512 shift and
-// narrowing intrinsics (its bug 105593); nothing here reads one.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+ORLENTA_AVX512_WARNINGS_OFF
 __attribute__((target("avx512bw"))) void ConvolveSymmetric5Avx512(const uint8_t* const* taps,
                                                                   const IntegerKernel& k, uint8_t* out, int n) {
     const Symmetric5Weights w(k);
@@ -133,7 +130,7 @@ __attribute__((target("avx512bw"))) void ConvolveSymmetric5Avx512(const uint8_t*
     }
     ConvolveSymmetric5Avx2(taps, k, out, n, p);
 }
-#pragma GCC diagnostic pop
+ORLENTA_AVX512_WARNINGS_ON
 
 // Both halves of the three distinct weights fit the multiply-adds' 16 bits.
 bool Symmetric5InPairs(const IntegerKernel& k) {

@@ -12,6 +12,12 @@ inline int32_t MultiplyAddPair(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(b) << 16 | (static_cast<uint32_t>(a) & 0xFFFFu));
 }
 
+// GCC 12 warns of the undefined vectors inside its own AVX-512 intrinsics
+// (its bug 105593): the code between these two reads none.
+#define ORLENTA_AVX512_WARNINGS_OFF \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define ORLENTA_AVX512_WARNINGS_ON _Pragma("GCC diagnostic pop")
+
 #if defined(__x86_64__)
 inline bool HasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");

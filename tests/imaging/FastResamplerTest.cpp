@@ -127,32 +127,42 @@ TEST(FastResamplerTest, HolesAndRectanglesAddUpToThePaintedFit) {
         {250, 170, 40, 30, {}, lattice(250, 3, 3)},                    // no rectangle at all
         {1000, 30, 96, 96, {{0, 1}, {29, 30}}, lattice(1000, 4, 1)},  // 96 x 3
     };
-    // Black and white push the lobes past both ends; alpha 0 too.
-    const std::vector<uint32_t> palette = {0xFF007F00u, 0xFFFFFF00u, 0xFFFF0000u, 0x00000000u, 0xFFFFFFFFu};
-    for (const Case& c : cases) {
-        const std::string what = std::to_string(c.sw) + " x " + std::to_string(c.sh);
-        const Bitmap32 source = Stripes(c.sw, c.sh);
-        std::vector<uint8_t> shades(c.rows.size() * c.columns.size());
-        uint32_t state = 7;
-        for (uint8_t& shade : shades) shade = static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24) % 5;
-        Bitmap32 painted = source;
-        for (size_t i = 0; i < c.rows.size(); ++i)
-            for (size_t j = 0; j < c.columns.size(); ++j)
-                painted.FillRect(c.columns[j].first, c.rows[i].first, c.columns[j].second, c.rows[i].second,
-                                 palette[shades[i * c.columns.size() + j]]);
-        Bitmap32 expected(c.bw, c.bh), plain(c.bw, c.bh), work(c.bw, c.bh), map;
-        ASSERT_TRUE(FitRowsFast(c.sw, c.sh, RowsOf(painted), expected, 1)) << what;
-        ASSERT_TRUE(FitRowsFast(c.sw, c.sh, RowsOf(source), plain, 1)) << what;
-        for (int threads : {1, 3}) {
-            FitSums sums;
-            ASSERT_TRUE(FitRowsFastWithHoles(c.sw, c.sh, RowsOf(source), work, c.rows, c.columns, sums, threads)) << what;
-            EXPECT_EQ(PixelsOf(work), PixelsOf(plain)) << what;
-            ASSERT_FALSE(sums.Empty()) << what;
-            AddRectanglesFit(c.sw, c.sh, c.rows, c.columns, shades.data(), palette, sums, threads);
-            DrawSums(sums, map, threads);
-            ASSERT_EQ(map.Width(), expected.Width()) << what;
-            ASSERT_EQ(map.Height(), expected.Height()) << what;
-            EXPECT_EQ(PixelsOf(map), PixelsOf(expected)) << what << ", " << threads << " threads";
+    // Black and white push the lobes past both ends; alpha 0 too. The map
+    // itself has three colours, which go four columns at a time in vectors
+    // (each alpha its own, so that every channel tells the colours apart).
+    const std::vector<uint32_t> palettes[] = {
+        {0xFF007F00u, 0xFFFFFF00u, 0xFFFF0000u, 0x00000000u, 0xFFFFFFFFu},
+        {0x8000FF00u, 0xFFFFFF00u, 0x40FF0000u},
+    };
+    for (const std::vector<uint32_t>& palette : palettes) {
+        for (const Case& c : cases) {
+            const std::string what = std::to_string(c.sw) + " x " + std::to_string(c.sh) + ", " +
+                                     std::to_string(palette.size()) + " colours";
+            const Bitmap32 source = Stripes(c.sw, c.sh);
+            std::vector<uint8_t> shades(c.rows.size() * c.columns.size());
+            uint32_t state = 7;
+            for (uint8_t& shade : shades)
+                shade = static_cast<uint8_t>(((state = state * 1664525u + 1013904223u) >> 24) % palette.size());
+            Bitmap32 painted = source;
+            for (size_t i = 0; i < c.rows.size(); ++i)
+                for (size_t j = 0; j < c.columns.size(); ++j)
+                    painted.FillRect(c.columns[j].first, c.rows[i].first, c.columns[j].second, c.rows[i].second,
+                                     palette[shades[i * c.columns.size() + j]]);
+            Bitmap32 expected(c.bw, c.bh), plain(c.bw, c.bh), work(c.bw, c.bh), map;
+            ASSERT_TRUE(FitRowsFast(c.sw, c.sh, RowsOf(painted), expected, 1)) << what;
+            ASSERT_TRUE(FitRowsFast(c.sw, c.sh, RowsOf(source), plain, 1)) << what;
+            for (int threads : {1, 3}) {
+                FitSums sums;
+                ASSERT_TRUE(FitRowsFastWithHoles(c.sw, c.sh, RowsOf(source), work, c.rows, c.columns, sums, threads))
+                    << what;
+                EXPECT_EQ(PixelsOf(work), PixelsOf(plain)) << what;
+                ASSERT_FALSE(sums.Empty()) << what;
+                AddRectanglesFit(c.sw, c.sh, c.rows, c.columns, shades.data(), palette, sums, threads);
+                DrawSums(sums, map, threads);
+                ASSERT_EQ(map.Width(), expected.Width()) << what;
+                ASSERT_EQ(map.Height(), expected.Height()) << what;
+                EXPECT_EQ(PixelsOf(map), PixelsOf(expected)) << what << ", " << threads << " threads";
+            }
         }
     }
 }
