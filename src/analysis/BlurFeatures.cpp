@@ -52,9 +52,13 @@ ORLENTA_TARGET_CLONES void AbsoluteDifferences(const uint8_t* a, const uint8_t* 
 
 // The working rows of a band, passed on from band to band: made afresh for
 // every band they cost a few hundred page faults a picture.
+constexpr int kSourceLines = 3;  // centre rows whose levels are sampled at about the same time
+
 struct BandRows {
     std::vector<uint8_t> padded;
-    std::vector<uint8_t> sourceLine, differences;  // of a centre row being sampled
+    std::vector<uint8_t> differences;                 // of a centre row being sampled
+    std::vector<uint8_t> sourceLines[kSourceLines];   // centre rows narrowed, kept for all their levels
+    int sourceLineRows[kSourceLines] = {};            // the row each holds, -1 for none
     std::vector<uint8_t> rings[kLevels];
     std::vector<int> ringRows[kLevels];  // the row each ring slot holds, -1 for none
     std::vector<uint8_t> blurred[kLevels];
@@ -95,8 +99,11 @@ public:
           columnCentres_(columnCentres), cells_(cells), first_(first), last_(last),
           lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel), rows_(rows) {
         rows_.padded.resize((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel);
-        rows_.sourceLine.resize(lineBytes_);
         rows_.differences.resize(lineBytes_);
+        for (int i = 0; i < kSourceLines; ++i) {
+            rows_.sourceLines[i].resize(lineBytes_);
+            rows_.sourceLineRows[i] = -1;
+        }
         for (int level = 0; level < kLevels; ++level) {
             rows_.rings[level].resize(static_cast<size_t>(kernel.taps) * lineBytes_);
             rows_.ringRows[level].assign(static_cast<size_t>(kernel.taps), -1);
@@ -170,11 +177,11 @@ private:
         const auto begin = rowCentres_.begin() + first_, end = rowCentres_.begin() + last_;
         const auto found = std::lower_bound(begin, end, r);
         if (found == end || *found != r) return;
-        CellSample* cells = cells_[static_cast<int>(found - rowCentres_.begin())];
+        const int centre = static_cast<int>(found - rowCentres_.begin());
+        CellSample* cells = cells_[centre];
         // The differences of the whole row go faster in vectors than those
         // of the centres one by one.
-        NarrowRow(source_.ScanLine(r), source_.Width(), rows_.sourceLine.data());
-        AbsoluteDifferences(blurred, rows_.sourceLine.data(), rows_.differences.data(), static_cast<int>(lineBytes_));
+        AbsoluteDifferences(blurred, SourceLine(centre, r), rows_.differences.data(), static_cast<int>(lineBytes_));
         const int first = 3 * (level - 1);
         const int32_t* centres = columnCentres_.data();
         const size_t count = columnCentres_.size();
@@ -185,6 +192,18 @@ private:
             d[1] = difference[1];  // green
             d[2] = difference[0];  // blue
         }
+    }
+
+    // Centre row R (the grid's row Centre) narrowed, once for its three
+    // levels: each level is sampled while at most two more centre rows are.
+    const uint8_t* SourceLine(int centre, int r) {
+        const int slot = centre % kSourceLines;
+        uint8_t* line = rows_.sourceLines[slot].data();
+        if (rows_.sourceLineRows[slot] != r) {
+            NarrowRow(source_.ScanLine(r), source_.Width(), line);
+            rows_.sourceLineRows[slot] = r;
+        }
+        return line;
     }
 
     const Bitmap32& source_;
