@@ -123,7 +123,9 @@ TEST(ReadAheadTest, StartGivesWhatTheStagesOneAfterAnotherGive) {
         TempFolder folder;
         folder.Write("p.jpg", c.bytes());
         const Outcome plain = RunStart(folder.File("p.jpg"), 1);
-        for (int threads : {2, 3}) ExpectSame(RunStart(folder.File("p.jpg"), threads), plain, c.what);
+        // Two and three: one thread beside the decoder and the fit; five:
+        // three, which finish their bands out of order.
+        for (int threads : {2, 3, 5}) ExpectSame(RunStart(folder.File("p.jpg"), threads), plain, c.what);
     }
 }
 
