@@ -283,12 +283,20 @@ bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector
     }
     const int reach = kLevels * (integer.taps / 2);
     LowestBand lowest((rows - 1) / kFollowingCentreRows + 1);
-    ParallelChunks(rows, threads, kFollowingCentreRows, [&](int first, int last) {
-        band(first, last);
-        const int next = lowest.Finished(first / kFollowingCentreRows) * kFollowingCentreRows;
-        sourceRows->reader.Release(next < rows ? std::max(0, rowCentres[static_cast<size_t>(next)] - reach)
-                                               : RowGate::kAllRows);
-    });
+    // Beside a decoder and a fit, more threads than these would only take
+    // turns with them; once the decoder is done its processor is free, and
+    // the rest join in for the bands still left.
+    const int early = std::max(1, threads - 2);
+    const int height = source.Height();
+    ParallelChunks(
+        rows, early, kFollowingCentreRows,
+        [&](int first, int last) {
+            band(first, last);
+            const int next = lowest.Finished(first / kFollowingCentreRows) * kFollowingCentreRows;
+            sourceRows->reader.Release(next < rows ? std::max(0, rowCentres[static_cast<size_t>(next)] - reach)
+                                                   : RowGate::kAllRows);
+        },
+        threads - early, [&] { sourceRows->gate.Require(height); });
     return true;
 }
 

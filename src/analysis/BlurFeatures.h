@@ -30,7 +30,9 @@ struct FollowedRows;
 // With SourceRows, rows of the source are read only once published there,
 // the grid rows go out in small bands from the top, so that the work follows
 // a decoder down the picture (RowsAbandoned when the rows stop coming), and
-// the rows above the lowest band not yet done are released as bands finish.
+// the rows above the lowest band not yet done are released as bands finish;
+// beside the decoder and a fit, Threads - 2 threads (at least one) work at
+// once and the rest join in when the whole picture is in.
 // BandDone(first, last), when given, is called on the band's thread as soon
 // as grid rows First .. Last - 1 have their features (before their rows are
 // released).

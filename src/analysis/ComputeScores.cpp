@@ -1,6 +1,5 @@
 // The analysis proper of one picture: features at every grid centre, a score
 // per cell and the mean score.
-#include <algorithm>
 #include <string>
 
 #include "analysis/BlurFeatures.h"
@@ -35,12 +34,6 @@ public:
 private:
     TSharpPic& picture_;
 };
-
-// Threads for the features while the picture is still being read: the
-// decoder and the fit have one each, and threads beyond the processors
-// only take turns with them (on two processors one thread for the
-// features finishes the picture sooner than two).
-int ThreadsBesideTheDecoder() { return std::max(1, AnalysisThreads() - 2); }
 
 // The source colour and the score of every cell of rows First .. Last - 1.
 void ScoreRows(TSharpPic& picture, int first, int last) {
@@ -115,8 +108,7 @@ void TSharpPic::ComputeScores(const FollowedRows* sourceRows) {
             ScoreRows(*this, first, last);
             ordered.RowsScored(first, last);
         };
-        const int threads = sourceRows ? ThreadsBesideTheDecoder() : AnalysisThreads();
-        if (!SampleBlurFeatures(*SourceBitmap, kFeatureBlurRadius, RowCentres, ColumnCentres, Cells, threads,
+        if (!SampleBlurFeatures(*SourceBitmap, kFeatureBlurRadius, RowCentres, ColumnCentres, Cells, AnalysisThreads(),
                                 sourceRows, score)) {
             if (sourceRows) sourceRows->gate.Require(SourceBitmap->Height());
             BlurAndSample(*this);

@@ -80,21 +80,28 @@ void ParallelRanges(int count, int threads, int minChunk, const std::function<vo
     if (failure) std::rethrow_exception(failure);
 }
 
-void ParallelChunks(int count, int threads, int chunk, const std::function<void(int, int)>& work) {
+void ParallelChunks(int count, int threads, int chunk, const std::function<void(int, int)>& work, int late,
+                    const std::function<void()>& whenLate) {
     if (count <= 0) return;
     chunk = std::max(chunk, 1);
     threads = std::max(threads, 1);
+    late = whenLate ? std::max(late, 0) : 0;
     const int chunks = (count - 1) / chunk + 1;
-    std::atomic<int> next{0};
-    ParallelRanges(std::min(threads, chunks), threads, 1, [&](int, int) {
-        for (int index = next.fetch_add(1); index < chunks; index = next.fetch_add(1)) {
-            try {
+    std::atomic<int> next{0}, started{0};
+    const int all = std::min(threads + late, chunks);
+    ParallelRanges(all, all, 1, [&](int, int) {
+        try {
+            // The first to start are the ones that begin at once, so that
+            // work runs even where every part has to run on this thread
+            // one after the other.
+            if (started.fetch_add(1) >= threads) whenLate();
+            for (int index = next.fetch_add(1); index < chunks; index = next.fetch_add(1)) {
                 const int first = index * chunk;
                 work(first, std::min(first + chunk, count));
-            } catch (...) {
-                next.store(chunks);
-                throw;
             }
+        } catch (...) {
+            next.store(chunks);
+            throw;
         }
     });
 }

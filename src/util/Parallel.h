@@ -29,7 +29,11 @@ void ParallelRanges(int count, int threads, int minChunk, const std::function<vo
 // shorter) and are handed out from the top, in rising order, to whichever
 // thread is free: for work that follows rows still being made. After a
 // failure no further range is started.
-void ParallelChunks(int count, int threads, int chunk, const std::function<void(int, int)>& work);
+// Late more threads join in once WhenLate has returned in each of them (it
+// waits for whatever they need before they start; its failure ends the
+// work as a failure of Work does).
+void ParallelChunks(int count, int threads, int chunk, const std::function<void(int, int)>& work, int late = 0,
+                    const std::function<void()>& whenLate = {});
 
 // Work that whichever thread first needs its result would otherwise do, and
 // that a spare core can do ahead: started on a thread of its own, none when

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -69,6 +71,45 @@ TEST(ParallelChunksTest, AFailureComesBackAndStopsTheHandingOut) {
                                     if (first == 3) throw std::runtime_error("chunk 3");
                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                                 }),
+                 std::runtime_error);
+    EXPECT_LT(begun.load(), 100);
+}
+
+// Late threads take no chunk until they are let in, and then share the rest;
+// a failure while they wait ends the work like a failure of a chunk.
+TEST(ParallelChunksTest, LateThreadsJoinOnlyOnceLetIn) {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+    std::set<std::thread::id> beforeOpen;
+    std::vector<std::atomic<int>> seen(60);
+    ParallelChunks(
+        60, 1, 1,
+        [&](int first, int) {
+            ++seen[static_cast<size_t>(first)];
+            std::lock_guard hold(lock);
+            if (!open) beforeOpen.insert(std::this_thread::get_id());
+            if (first == 20) {
+                open = true;
+                opened.notify_all();
+            }
+        },
+        2,
+        [&] {
+            std::unique_lock hold(lock);
+            opened.wait(hold, [&] { return open; });
+        });
+    EXPECT_EQ(beforeOpen.size(), 1u);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], 1) << "chunk " << i;
+
+    std::atomic<int> begun{0};
+    EXPECT_THROW(ParallelChunks(
+                     1000, 1, 1,
+                     [&](int, int) {
+                         ++begun;
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                     },
+                     1, [] { throw std::runtime_error("the rows stopped coming"); }),
                  std::runtime_error);
     EXPECT_LT(begun.load(), 100);
 }
