@@ -3,6 +3,7 @@
 #include "batch/PictSt.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -68,14 +69,35 @@ void LoadSource(TSharpPic& pic) {
     pic.SourceHeight = pic.SourceBitmap->Height();
 }
 
-// One temporary JPEG, named only when it is about to be written: the name is
-// free when drawn, and the lock keeps another thread's picture from drawing
-// the same name before this file exists.
-void WriteTemporaryJpeg(const Bitmap32& bitmap, std::string& fileName) {
+// A name for a temporary file, taken: the file is made, empty, only where
+// none is (never through a link), under a lock that keeps another thread's
+// picture from drawing the same free name before this file exists.
+std::string TakeTemporaryName() {
     static std::mutex namingLock;
     std::lock_guard lock(namingLock);
-    fileName = UniqueFileName(TempFolderPath() + "/Sharp.tmp");
-    WriteJpegFile(fileName, bitmap, kTempJpegQuality, CreateMode::Exclusive);
+    std::string name = UniqueFileName(TempFolderPath() + "/Sharp.tmp");
+    const int file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0) throw JpegWriteError();
+    ::close(file);
+    return name;
+}
+
+// One temporary JPEG, written into a name taken just before (the private
+// folder lets no one else put a link there in between).
+void WriteTemporaryJpeg(const Bitmap32& bitmap, std::string& fileName) {
+    fileName = TakeTemporaryName();
+    WriteJpegFile(fileName, bitmap, kTempJpegQuality, CreateMode::Replace);
+}
+
+// The work picture's and the map's files, side by side where the analysis
+// may use more than one thread (a name is taken one at a time, the encoding
+// is what takes long).
+void WriteTemporaryJpegs(TSharpPic& pic) {
+    const std::pair<const Bitmap32*, std::string*> files[] = {{pic.WorkBitmap.get(), &pic.WorkFile},
+                                                              {pic.MapBitmap.get(), &pic.MapFile}};
+    ParallelRanges(2, AnalysisThreads(), 1, [&](int first, int last) {
+        for (int i = first; i < last; ++i) WriteTemporaryJpeg(*files[i].first, *files[i].second);
+    });
 }
 
 void DeleteQuietly(const std::string& fileName) {
@@ -114,8 +136,7 @@ void RunStages(TSharpPic& pic) {
     if (StopRequested) return;
     pic.DrawBadge(pic.MeanScore);
     if (StopRequested) return;
-    WriteTemporaryJpeg(*pic.WorkBitmap, pic.WorkFile);
-    WriteTemporaryJpeg(*pic.MapBitmap, pic.MapFile);
+    WriteTemporaryJpegs(pic);
     pic.SourceBitmap.reset();
     pic.State.Set(kStateFinish);
 }

@@ -193,7 +193,8 @@ void ReadPictureFile(const std::string& path, Bitmap32& dest);
 // a damaged picture.
 void ReadPictureFile(const std::string& path, Bitmap32& dest, std::string& failure);
 // Writes Source as a 24-bit JPEG of Quality (alpha dropped).
-// The temporary files of Start are created with CreateMode::Exclusive.
+// Start writes its temporary files into names it has just taken
+// exclusively (made empty where no file was, never through a link).
 void WriteJpegFile(const std::string& path, const Bitmap32& source, int quality,
                    CreateMode mode = CreateMode::Replace);
 
