@@ -29,11 +29,14 @@ double OrderedSum::Total() {
 
 void OrderedSum::AddRows(int first, int last) {
     const int columns = cells_.Columns();
+    // A local sum: as far as the compiler knows the member might share
+    // memory with a score, so it would be stored back at every cell.
+    double sum = sum_;
     for (int k = first; k < last; ++k) {
         const CellSample* row = cells_[k];
-        for (int i = 0; i < columns; ++i)
-            sum_ = AddToScoreSumFast(sum_, row[i].Score);
+        for (int i = 0; i < columns; ++i) sum = AddToScoreSumFast(sum, row[i].Score);
     }
+    sum_ = sum;
 }
 
 }  // namespace orlenta
