@@ -94,7 +94,6 @@ ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t wei
 // multiply-add, a * WeightA + b * WeightB exactly in 32 bits (bytes and
 // weights fit in 16 bits), half the multiplies and half the passes over
 // the sums of one row at a time.
-
 __attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t* a, const uint8_t* b,
                                                     int32_t weightA, int32_t weightB, int n) {
     const __m256i weights = _mm256_set1_epi32(MultiplyAddPair(weightA, weightB));
