@@ -1,9 +1,11 @@
 // The analysis proper of one picture: features at every grid centre, a score
 // per cell and the mean score.
 #include <string>
+#include <utility>
 
 #include "analysis/BlurFeatures.h"
 #include "analysis/OrderedSum.h"
+#include "analysis/SmoothScores.h"
 #include "analysis/SharpnessFormula.h"
 #include "analysis/SharpnessFormulaFast.h"
 #include "batch/PictSt.h"
@@ -93,17 +95,21 @@ void BlurAndSample(TSharpPic& picture) {
 
 }  // namespace
 
-void TSharpPic::ComputeScores(const FollowedRows* sourceRows) {
+void TSharpPic::ComputeScores(const FollowedRows* sourceRows, int smoothPasses) {
     BuildGrid();
     double sum = 0.0;
+    bool smoothed = false;
     if (ReferenceOnly()) {
         if (sourceRows) sourceRows->gate.Require(SourceBitmap->Height());
         BlurAndSample(*this);
         sum = ScoreCells(*this);
     } else {
         // Each band is scored as soon as its features are in, while its
-        // cells are still in the cache, and summed when its turn comes.
-        OrderedSum ordered(Cells);
+        // cells are still in the cache, summed when its turn comes, and
+        // smoothed right behind the sum.
+        InnerShades shades;
+        SmoothInOrder smoothing(Cells, smoothPasses, shades);
+        OrderedSum ordered(Cells, [&smoothing](int row) { smoothing.RowScored(row); });
         const auto score = [&](int first, int last) {
             ScoreRows(*this, first, last);
             ordered.RowsScored(first, last);
@@ -115,6 +121,9 @@ void TSharpPic::ComputeScores(const FollowedRows* sourceRows) {
             ParallelRanges(static_cast<int>(RowCentres.size()), AnalysisThreads(), 16, score);
         }
         sum = ordered.Total();
+        smoothing.Finish();
+        MapShades = std::move(shades);
+        smoothed = true;
     }
 
     MeanScore = 0.0;
@@ -128,6 +137,7 @@ void TSharpPic::ComputeScores(const FollowedRows* sourceRows) {
                          " pixels");
     MeanScore = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(rows) /
                                     static_cast<long double>(columns));
+    if (!smoothed) SmoothScores(smoothPasses);
 }
 
 }  // namespace orlenta

@@ -35,6 +35,7 @@ void OrderedSum::AddRows(int first, int last) {
     for (int k = first; k < last; ++k) {
         const CellSample* row = cells_[k];
         for (int i = 0; i < columns; ++i) sum = AddToScoreSumFast(sum, row[i].Score);
+        if (rowAdded_) rowAdded_(k);
     }
     sum_ = sum;
 }

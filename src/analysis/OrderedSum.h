@@ -8,8 +8,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace orlenta {
 
@@ -45,7 +47,10 @@ inline double AddToScoreSumFast(double sum, double score) {
 
 class OrderedSum {
 public:
-    explicit OrderedSum(const CellGrid& cells) : cells_(cells) {}
+    // RowAdded, when given, is told each row once it is in the sum, in
+    // order, one row at a time.
+    explicit OrderedSum(const CellGrid& cells, std::function<void(int row)> rowAdded = {})
+        : cells_(cells), rowAdded_(std::move(rowAdded)) {}
 
     // Rows First .. Last - 1 are scored and will not change.
     void RowsScored(int first, int last);
@@ -56,6 +61,7 @@ private:
     void AddRows(int first, int last);
 
     const CellGrid& cells_;
+    const std::function<void(int)> rowAdded_;
     std::mutex lock_;
     std::map<int, int> waiting_;  // bands scored but not yet added: first -> last
     int next_ = 0;                // the first row not yet added

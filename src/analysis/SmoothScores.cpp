@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/SmoothScores.h"
+
 #include "analysis/ResultColours.h"
 #include "batch/PictSt.h"
 #include "util/Parallel.h"
@@ -69,6 +71,23 @@ void RowMaxima(const CellSample* s, int columns, int passes, double* padded, dou
         for (int j = 1; j < columns - 1; ++j) out[j] = std::max(out[j], std::max(scores[j - d], scores[j + d]));
 }
 
+// Grid row I takes, at each inner column, the highest of the row maxima of
+// the rows within Passes of it (Maxima[0 .. Count - 1]), and the map colour
+// of that score. Best has room for a row.
+void SmoothRow(CellGrid& cells, int i, const double* const* maxima, int count, double* best,
+               const MapShadeLimits& limits, InnerShades& inner) {
+    const int columns = cells.Columns();
+    std::copy(maxima[0], maxima[0] + columns, best);
+    for (int a = 1; a < count; ++a)
+        for (int j = 1; j < columns - 1; ++j) best[j] = std::max(best[j], maxima[a][j]);
+    CellSample* s = cells[i];
+    uint8_t* shade = inner.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner.columns) - 1;
+    for (int j = 1; j < columns - 1; ++j) {
+        s[j].Score = best[j];
+        shade[j] = limits.Of(best[j]);
+    }
+}
+
 // The rows of the grid that one band rewrites, First .. Last - 1, and the
 // row maxima of the rows within Passes of them that other bands rewrite (or
 // none do: the edge rows), taken before any band writes.
@@ -92,22 +111,12 @@ public:
     // stays in the cache, instead of a whole grid of them.
     void Run(const MapShadeLimits& limits, InnerShades& inner) {
         ring_.resize(static_cast<size_t>(slots_) * static_cast<size_t>(columns_));
-        std::vector<double> highest(static_cast<size_t>(columns_));
-        double* const best = highest.data();
+        std::vector<double> best(static_cast<size_t>(columns_));
+        std::vector<const double*> window(static_cast<size_t>(2 * passes_ + 1));
         for (int i = first_; i < last_; ++i) {
             const int top = std::max(0, i - passes_), bottom = std::min(cells_.Rows() - 1, i + passes_);
-            const double* row = Maxima(top);
-            std::copy(row, row + columns_, best);
-            for (int a = top + 1; a <= bottom; ++a) {
-                row = Maxima(a);
-                for (int j = 1; j < columns_ - 1; ++j) best[j] = std::max(best[j], row[j]);
-            }
-            CellSample* s = cells_[i];
-            uint8_t* shade = inner.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner.columns) - 1;
-            for (int j = 1; j < columns_ - 1; ++j) {
-                s[j].Score = best[j];
-                shade[j] = limits.Of(best[j]);
-            }
+            for (int a = top; a <= bottom; ++a) window[static_cast<size_t>(a - top)] = Maxima(a);
+            SmoothRow(cells_, i, window.data(), bottom - top + 1, best.data(), limits, inner);
         }
     }
 
@@ -154,6 +163,45 @@ void SmoothInOneGo(CellGrid& cells, int passes, int threads, InnerShades& inner)
 }
 
 }  // namespace
+
+SmoothInOrder::SmoothInOrder(CellGrid& cells, int passes, InnerShades& inner)
+    : cells_(cells), passes_(passes), rows_(cells.Rows()), columns_(cells.Columns()), inner_(inner),
+      limits_(MapLimits()) {
+    if (passes <= 0 || rows_ < 3 || columns_ < 3) return;  // nothing to smooth
+    inner.rows = rows_ - 2;
+    inner.columns = columns_ - 2;
+    inner.shades.Reset(static_cast<size_t>(inner.rows) * static_cast<size_t>(inner.columns));
+    slots_ = std::min(2 * passes + 1, rows_);
+    ring_.resize(static_cast<size_t>(slots_) * static_cast<size_t>(columns_));
+    padded_.resize(static_cast<size_t>(columns_ + 2 * passes));
+    best_.resize(static_cast<size_t>(columns_));
+    window_.resize(static_cast<size_t>(2 * passes + 1));
+}
+
+SmoothInOrder::~SmoothInOrder() = default;
+
+void SmoothInOrder::RowScored(int row) {
+    if (ring_.empty()) return;
+    RowMaxima(cells_[row], columns_, passes_, padded_.data(), Slot(row));
+    // The rows within Passes of row - Passes are all in now.
+    const int i = row - passes_;
+    if (i >= 1 && i <= rows_ - 2) Smooth(i);
+}
+
+void SmoothInOrder::Finish() {
+    if (ring_.empty()) return;
+    for (int i = std::max(1, rows_ - passes_); i <= rows_ - 2; ++i) Smooth(i);
+}
+
+void SmoothInOrder::Smooth(int i) {
+    const int top = std::max(0, i - passes_), bottom = std::min(rows_ - 1, i + passes_);
+    for (int a = top; a <= bottom; ++a) window_[static_cast<size_t>(a - top)] = Slot(a);
+    SmoothRow(cells_, i, window_.data(), bottom - top + 1, best_.data(), limits_, inner_);
+}
+
+double* SmoothInOrder::Slot(int row) {
+    return ring_.data() + static_cast<size_t>(row % slots_) * static_cast<size_t>(columns_);
+}
 
 void TSharpPic::SmoothScores(int passes) {
     MapShades = {};

@@ -119,6 +119,7 @@ void RunStages(TSharpPic& pic) {
     const std::jthread formula = AnalysisThreads() > 1 && !ReferenceOnly()
                                      ? StartAside([] { FastCellFormula::Instance(); })
                                      : std::jthread();
+    // Read ahead, the scores come out smoothed already.
     if (!ReadFitAndScore(pic, SystemPath(pic))) {
         LoadSource(pic);
         if (StopRequested) return;
@@ -128,9 +129,9 @@ void RunStages(TSharpPic& pic) {
         // the full-size source.
         FitPicture(*pic.WorkBitmap, *pic.ThumbBitmap);
         pic.ComputeScores();
+        if (StopRequested) return;
+        pic.SmoothScores(pic.SmoothPasses);
     }
-    if (StopRequested) return;
-    pic.SmoothScores(pic.SmoothPasses);
     if (StopRequested) return;
     pic.DrawMap();
     if (StopRequested) return;

@@ -137,8 +137,10 @@ public:
     void SampleBlurPass(int pass);
     // With SourceRows, source rows are read only once published there (the
     // picture is still being decoded; RowsAbandoned when its rows stop),
-    // and released once the scores no longer need them.
-    void ComputeScores(const FollowedRows* sourceRows = nullptr);
+    // and released once the scores no longer need them. With SmoothPasses,
+    // the scores come out as SmoothScores(SmoothPasses) would leave them
+    // (the mean is the mean of the scores before).
+    void ComputeScores(const FollowedRows* sourceRows = nullptr, int smoothPasses = 0);
     void SmoothScores(int passes);
     void DrawMap();
     void DrawBadge(double mean);

@@ -86,6 +86,7 @@ void FitBoth(TSharpPic& picture, const FollowedRows& rows, std::exception_ptr& f
 void ForgetStages(TSharpPic& picture) {
     picture.SourceBitmap->SetSize(0, 0);
     picture.Cells.Clear();
+    picture.MapShades = {};
     picture.RowCentres.clear();
     picture.ColumnCentres.clear();
     picture.MeanScore = 0.0;
@@ -124,7 +125,7 @@ bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
     }
     read.Start(source, keep);
     try {
-        picture.ComputeScores(&scoreRows);
+        picture.ComputeScores(&scoreRows, picture.SmoothPasses);
     } catch (...) {
         scoreFailure = std::current_exception();
     }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "analysis/ResultColours.h"
+#include "analysis/SmoothScores.h"
 #include "batch/PictSt.h"
 #include "util/Parallel.h"
 
@@ -153,6 +156,40 @@ TEST(SmoothScores, TheFastWayGivesThePassesValues) {
         }
     }
     SetAnalysisThreads(before);
+}
+
+// The smoothing made row by row behind the sum leaves the scores and the
+// shades that SmoothScores leaves, whatever the grid's shape and passes.
+TEST(SmoothScores, RowByRowGivesWhatTheWholeGridGives) {
+    std::vector<std::pair<int, int>> shapes;
+    for (int rows = 1; rows <= 12; ++rows)
+        for (int columns = 1; columns <= 9; ++columns) shapes.emplace_back(rows, columns);
+    shapes.emplace_back(300, 211);
+    for (const auto& [rows, columns] : shapes)
+        for (int passes : {0, 1, 2, 3, 5, 13}) {
+            const Scores start = Noise(rows, columns, static_cast<unsigned>(rows * 31 + columns + passes));
+            TSharpPic whole, inOrder;
+            SetScores(whole, start);
+            SetScores(inOrder, start);
+            whole.SmoothScores(passes);
+            {
+                InnerShades shades;
+                SmoothInOrder smoothing(inOrder.Cells, passes, shades);
+                for (int row = 0; row < rows; ++row) smoothing.RowScored(row);
+                smoothing.Finish();
+                inOrder.MapShades = std::move(shades);
+            }
+            const std::string what = std::to_string(rows) + " x " + std::to_string(columns) + ", " +
+                                     std::to_string(passes) + " passes";
+            ASSERT_EQ(GetScores(inOrder), GetScores(whole)) << what;
+            ASSERT_EQ(inOrder.MapShades.Cover(inOrder.Cells), whole.MapShades.Cover(whole.Cells)) << what;
+            if (whole.MapShades.Cover(whole.Cells)) {
+                const size_t count = whole.MapShades.shades.size();
+                ASSERT_EQ(inOrder.MapShades.shades.size(), count) << what;
+                EXPECT_EQ(std::memcmp(inOrder.MapShades.shades.data(), whole.MapShades.shades.data(), count), 0)
+                    << what;
+            }
+        }
 }
 
 // The smoothing leaves the map colour of every inner cell for the map and
