@@ -5,9 +5,9 @@
 
 #include "analysis/BlurFeatures.h"
 #include "analysis/OrderedSum.h"
-#include "analysis/SmoothScores.h"
 #include "analysis/SharpnessFormula.h"
 #include "analysis/SharpnessFormulaFast.h"
+#include "analysis/SmoothScores.h"
 #include "batch/PictSt.h"
 #include "imaging/GBlur2.h"
 #include "imaging/UQPixels.h"
