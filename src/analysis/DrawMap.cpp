@@ -80,11 +80,8 @@ bool DrawMapOnBase(TSharpPic& picture) {
 
 InnerShades InnerShadesOf(const CellGrid& cells, int threads) {
     InnerShades inner;
-    if (cells.Rows() < 3 || cells.Columns() < 3) return inner;
-    inner.rows = cells.Rows() - 2;
-    inner.columns = cells.Columns() - 2;
+    if (!inner.SizeFor(cells)) return inner;
     const size_t columns = static_cast<size_t>(inner.columns);
-    inner.shades.Reset(static_cast<size_t>(inner.rows) * columns);
     const MapShadeLimits limits = MapLimits();
     ParallelRanges(inner.rows, threads, 64, [&](int first, int last) {
         for (int i = first; i < last; ++i) {

@@ -16,8 +16,6 @@ namespace orlenta {
 
 namespace {
 
-constexpr int kMinRowsPerThread = 64;
-
 double MaxOfThree(double left, double centre, double right) {
     double v = centre;
     if (v < left) v = left;
@@ -71,95 +69,17 @@ void RowMaxima(const CellSample* s, int columns, int passes, double* padded, dou
         for (int j = 1; j < columns - 1; ++j) out[j] = std::max(out[j], std::max(scores[j - d], scores[j + d]));
 }
 
-// Grid row I takes, at each inner column, the highest of the row maxima of
-// the rows within Passes of it (Maxima[0 .. Count - 1]), and the map colour
-// of that score. Best has room for a row.
-void SmoothRow(CellGrid& cells, int i, const double* const* maxima, int count, double* best,
-               const MapShadeLimits& limits, InnerShades& inner) {
-    const int columns = cells.Columns();
-    std::copy(maxima[0], maxima[0] + columns, best);
-    for (int a = 1; a < count; ++a)
-        for (int j = 1; j < columns - 1; ++j) best[j] = std::max(best[j], maxima[a][j]);
-    CellSample* s = cells[i];
-    uint8_t* shade = inner.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner.columns) - 1;
-    for (int j = 1; j < columns - 1; ++j) {
-        s[j].Score = best[j];
-        shade[j] = limits.Of(best[j]);
-    }
-}
-
-// The rows of the grid that one band rewrites, First .. Last - 1, and the
-// row maxima of the rows within Passes of them that other bands rewrite (or
-// none do: the edge rows), taken before any band writes.
-class SmoothBand {
-public:
-    SmoothBand(CellGrid& cells, int passes, int first, int last)
-        : cells_(cells), passes_(passes), first_(first), last_(last), columns_(cells.Columns()),
-          slots_(std::min(2 * passes + 1, last - first)), padded_(static_cast<size_t>(columns_ + 2 * passes)) {
-        const int above = std::max(0, first - passes), below = std::min(cells.Rows(), last + passes);
-        outside_.resize(static_cast<size_t>(first - above + below - last) * static_cast<size_t>(columns_));
-        double* out = outside_.data();
-        for (int r = above; r < first; ++r, out += columns_) RowMaxima(cells[r], columns_, passes, padded_.data(), out);
-        for (int r = last; r < below; ++r, out += columns_) RowMaxima(cells[r], columns_, passes, padded_.data(), out);
-        outsideAbove_ = first - above;
-    }
-
-    // Every row of the band takes the maxima of the row maxima within
-    // Passes rows of it, and the map colour of its new score. The row
-    // maxima of the band's own rows are made in a ring of 2 Passes + 1 rows
-    // as they are reached (each row's before the row is rewritten), which
-    // stays in the cache, instead of a whole grid of them.
-    void Run(const MapShadeLimits& limits, InnerShades& inner) {
-        ring_.resize(static_cast<size_t>(slots_) * static_cast<size_t>(columns_));
-        std::vector<double> best(static_cast<size_t>(columns_));
-        std::vector<const double*> window(static_cast<size_t>(2 * passes_ + 1));
-        for (int i = first_; i < last_; ++i) {
-            const int top = std::max(0, i - passes_), bottom = std::min(cells_.Rows() - 1, i + passes_);
-            for (int a = top; a <= bottom; ++a) window[static_cast<size_t>(a - top)] = Maxima(a);
-            SmoothRow(cells_, i, window.data(), bottom - top + 1, best.data(), limits, inner);
-        }
-    }
-
-private:
-    // The row maxima of row R; rows of the band are asked for in rising
-    // order, never more than 2 Passes back.
-    const double* Maxima(int r) {
-        if (r < first_) return outside_.data() + static_cast<size_t>(r - (first_ - outsideAbove_)) * columns_;
-        if (r >= last_) return outside_.data() + static_cast<size_t>(outsideAbove_ + r - last_) * columns_;
-        for (; next_ <= r; ++next_) RowMaxima(cells_[next_], columns_, passes_, padded_.data(), Slot(next_));
-        return Slot(r);
-    }
-    double* Slot(int r) { return ring_.data() + static_cast<size_t>((r - first_) % slots_) * columns_; }
-
-    CellGrid& cells_;
-    const int passes_, first_, last_, columns_, slots_;
-    std::vector<double> padded_, outside_, ring_;
-    int outsideAbove_ = 0;
-    int next_ = first_;  // the first row of the band whose maxima are not made yet
-};
-
 // What the passes come to: each inner cell takes the highest score within
 // Passes cells of it in each direction, the window cut at the grid's edges
 // (an edge cell keeps its score, so a window that reaches the edge sees
 // the edge cells' own scores). A maximum is exact and scores are never
 // NaN, so this gives the passes' very values, with one step along the rows
-// and one along the columns instead of two per pass.
-void SmoothInOneGo(CellGrid& cells, int passes, int threads, InnerShades& inner) {
-    const int rows = cells.Rows(), columns = cells.Columns();
-    if (rows < 3 || columns < 3) return;  // no inner cell
-    inner.rows = rows - 2;
-    inner.columns = columns - 2;
-    inner.shades.Reset(static_cast<size_t>(inner.rows) * static_cast<size_t>(inner.columns));
-    const MapShadeLimits limits = MapLimits();
-    const int count = std::max(1, std::min(threads, inner.rows / kMinRowsPerThread));
-    std::vector<SmoothBand> bands;
-    bands.reserve(static_cast<size_t>(count));
-    for (int b = 0; b < count; ++b)
-        bands.emplace_back(cells, passes, 1 + static_cast<int>(int64_t{inner.rows} * b / count),
-                           1 + static_cast<int>(int64_t{inner.rows} * (b + 1) / count));
-    ParallelRanges(count, count, 1, [&](int first, int last) {
-        for (int b = first; b < last; ++b) bands[static_cast<size_t>(b)].Run(limits, inner);
-    });
+// and one along the columns instead of two per pass, the row maxima kept
+// only for the rows at hand.
+void SmoothInOneGo(CellGrid& cells, int passes, InnerShades& inner) {
+    SmoothInOrder smoothing(cells, passes, inner);
+    for (int row = 0; row < cells.Rows(); ++row) smoothing.RowScored(row);
+    smoothing.Finish();
 }
 
 }  // namespace
@@ -167,15 +87,11 @@ void SmoothInOneGo(CellGrid& cells, int passes, int threads, InnerShades& inner)
 SmoothInOrder::SmoothInOrder(CellGrid& cells, int passes, InnerShades& inner)
     : cells_(cells), passes_(passes), rows_(cells.Rows()), columns_(cells.Columns()), inner_(inner),
       limits_(MapLimits()) {
-    if (passes <= 0 || rows_ < 3 || columns_ < 3) return;  // nothing to smooth
-    inner.rows = rows_ - 2;
-    inner.columns = columns_ - 2;
-    inner.shades.Reset(static_cast<size_t>(inner.rows) * static_cast<size_t>(inner.columns));
+    if (passes <= 0 || !inner.SizeFor(cells)) return;  // nothing to smooth
     slots_ = std::min(2 * passes + 1, rows_);
     ring_.resize(static_cast<size_t>(slots_) * static_cast<size_t>(columns_));
     padded_.resize(static_cast<size_t>(columns_ + 2 * passes));
     best_.resize(static_cast<size_t>(columns_));
-    window_.resize(static_cast<size_t>(2 * passes + 1));
 }
 
 SmoothInOrder::~SmoothInOrder() = default;
@@ -193,10 +109,22 @@ void SmoothInOrder::Finish() {
     for (int i = std::max(1, rows_ - passes_); i <= rows_ - 2; ++i) Smooth(i);
 }
 
+// Row I takes, at each inner column, the highest of the row maxima of the
+// rows within Passes of it, and the map colour of that score.
 void SmoothInOrder::Smooth(int i) {
     const int top = std::max(0, i - passes_), bottom = std::min(rows_ - 1, i + passes_);
-    for (int a = top; a <= bottom; ++a) window_[static_cast<size_t>(a - top)] = Slot(a);
-    SmoothRow(cells_, i, window_.data(), bottom - top + 1, best_.data(), limits_, inner_);
+    double* const best = best_.data();
+    std::copy(Slot(top), Slot(top) + columns_, best);
+    for (int a = top + 1; a <= bottom; ++a) {
+        const double* maxima = Slot(a);
+        for (int j = 1; j < columns_ - 1; ++j) best[j] = std::max(best[j], maxima[j]);
+    }
+    CellSample* s = cells_[i];
+    uint8_t* shade = inner_.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner_.columns) - 1;
+    for (int j = 1; j < columns_ - 1; ++j) {
+        s[j].Score = best[j];
+        shade[j] = limits_.Of(best[j]);
+    }
 }
 
 double* SmoothInOrder::Slot(int row) {
@@ -209,7 +137,7 @@ void TSharpPic::SmoothScores(int passes) {
     if (ReferenceOnly())
         SmoothStepByStep(Cells, passes);
     else
-        SmoothInOneGo(Cells, passes, AnalysisThreads(), MapShades);
+        SmoothInOneGo(Cells, passes, MapShades);
 }
 
 }  // namespace orlenta

@@ -79,6 +79,15 @@ struct InnerShades {
     bool Cover(const CellGrid& cells) const {
         return !shades.empty() && rows == cells.Rows() - 2 && columns == cells.Columns() - 2;
     }
+    // Room for a shade of each of Cells' inner cells (false, and nothing,
+    // without inner cells).
+    bool SizeFor(const CellGrid& cells) {
+        if (cells.Rows() < 3 || cells.Columns() < 3) return false;
+        rows = cells.Rows() - 2;
+        columns = cells.Columns() - 2;
+        shades.Reset(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+        return true;
+    }
 };
 // The shades of the inner cells of Cells from their scores as they are, on
 // up to Threads threads (empty without inner cells).

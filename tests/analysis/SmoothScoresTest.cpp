@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -142,8 +141,7 @@ TEST(SmoothScores, TheFastWayGivesThePassesValues) {
                     ASSERT_EQ(GetScores(fast), GetScores(reference))
                         << rows << " x " << columns << ", " << passes << " passes, " << threads << " threads";
                 }
-        // Grids tall enough to be split between threads: each part reads
-        // the rows around it that its neighbours rewrite.
+        // Tall grids, with windows wider than the ring of a few passes.
         for (int passes : {1, 3, 7}) {
             TSharpPic reference, fast;
             SetScores(reference, Noise(300, 211, 77));
@@ -158,9 +156,9 @@ TEST(SmoothScores, TheFastWayGivesThePassesValues) {
     SetAnalysisThreads(before);
 }
 
-// The smoothing made row by row behind the sum leaves the scores and the
-// shades that SmoothScores leaves, whatever the grid's shape and passes.
-TEST(SmoothScores, RowByRowGivesWhatTheWholeGridGives) {
+// The smoothing made row by row behind the sum leaves the passes' scores
+// and their shades, whatever the grid's shape and passes.
+TEST(SmoothScores, RowByRowGivesWhatThePassesGive) {
     std::vector<std::pair<int, int>> shapes;
     for (int rows = 1; rows <= 12; ++rows)
         for (int columns = 1; columns <= 9; ++columns) shapes.emplace_back(rows, columns);
@@ -171,7 +169,9 @@ TEST(SmoothScores, RowByRowGivesWhatTheWholeGridGives) {
             TSharpPic whole, inOrder;
             SetScores(whole, start);
             SetScores(inOrder, start);
+            SetReferenceOnly(true);
             whole.SmoothScores(passes);
+            SetReferenceOnly(false);
             {
                 InnerShades shades;
                 SmoothInOrder smoothing(inOrder.Cells, passes, shades);
@@ -182,13 +182,13 @@ TEST(SmoothScores, RowByRowGivesWhatTheWholeGridGives) {
             const std::string what = std::to_string(rows) + " x " + std::to_string(columns) + ", " +
                                      std::to_string(passes) + " passes";
             ASSERT_EQ(GetScores(inOrder), GetScores(whole)) << what;
-            ASSERT_EQ(inOrder.MapShades.Cover(inOrder.Cells), whole.MapShades.Cover(whole.Cells)) << what;
-            if (whole.MapShades.Cover(whole.Cells)) {
-                const size_t count = whole.MapShades.shades.size();
-                ASSERT_EQ(inOrder.MapShades.shades.size(), count) << what;
-                EXPECT_EQ(std::memcmp(inOrder.MapShades.shades.data(), whole.MapShades.shades.data(), count), 0)
-                    << what;
-            }
+            ASSERT_EQ(inOrder.MapShades.Cover(inOrder.Cells), passes > 0 && rows >= 3 && columns >= 3) << what;
+            if (!inOrder.MapShades.Cover(inOrder.Cells)) continue;
+            for (int i = 1; i < rows - 1; ++i)
+                for (int j = 1; j < columns - 1; ++j) {
+                    const uint8_t shade = inOrder.MapShades.shades.data()[(i - 1) * (columns - 2) + (j - 1)];
+                    ASSERT_EQ(kMapShadeColours[shade], MapColour(inOrder.Cells[i][j].Score)) << what;
+                }
         }
 }
 
