@@ -304,6 +304,26 @@ std::vector<int> LowestRowsFrom(const AxisTable& lines, int targetHeight) {
     return lowest;
 }
 
+// Weighted source rows to be added into the sums of one target row.
+class RowTaps {
+public:
+    void Clear() {
+        rows_.clear();
+        weights_.clear();
+    }
+    void Add(const uint8_t* row, int32_t weight) {
+        rows_.push_back(row);
+        weights_.push_back(weight);
+    }
+    void AddTo(int32_t* sums, int n) const {
+        AddRows(sums, rows_.data(), weights_.data(), static_cast<int>(rows_.size()), n);
+    }
+
+private:
+    std::vector<const uint8_t*> rows_;
+    std::vector<int32_t> weights_;
+};
+
 // The holes a drawing also leaves, and where their sums go.
 struct HoleSums {
     const Spans& rows;
@@ -324,24 +344,32 @@ void Resample(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32
     ParallelRanges(target.Height(), done ? 1 : threads, 32, [&](int first, int last) {
         RowWindow window(rows, sourceWidth, slotCount);
         std::vector<int32_t> sums(static_cast<size_t>(bytes)), open(holes ? static_cast<size_t>(bytes) : 0);
-        std::vector<const uint8_t*> taps, openTaps;
-        std::vector<int32_t> openWeights;
+        // With holes, the taps split into the rows between the squares
+        // (Open) and the rest (Other): the open rows are added once, and
+        // the sum over all rows goes on from theirs.
+        RowTaps all, openRows, otherRows;
         for (int y = first; y < last; ++y) {
-            std::fill(sums.begin(), sums.end(), 0);
-            std::fill(open.begin(), open.end(), 0);
-            taps.clear();
-            openTaps.clear();
-            openWeights.clear();
+            all.Clear();
+            openRows.Clear();
+            otherRows.Clear();
             for (int32_t e = lines.start[y]; e < lines.start[y + 1]; ++e) {
-                taps.push_back(reinterpret_cast<const uint8_t*>(window.Row(lines.source[e])));
-                if (holes && rowOwner[static_cast<size_t>(lines.source[e])] < 0) {
-                    openTaps.push_back(taps.back());
-                    openWeights.push_back(lines.weight[e]);
-                }
+                const auto* row = reinterpret_cast<const uint8_t*>(window.Row(lines.source[e]));
+                if (!holes)
+                    all.Add(row, lines.weight[e]);
+                else if (rowOwner[static_cast<size_t>(lines.source[e])] < 0)
+                    openRows.Add(row, lines.weight[e]);
+                else
+                    otherRows.Add(row, lines.weight[e]);
             }
-            AddRows(sums.data(), taps.data(), lines.weight.data() + lines.start[y], static_cast<int>(taps.size()), bytes);
-            if (holes)
-                AddRows(open.data(), openTaps.data(), openWeights.data(), static_cast<int>(openTaps.size()), bytes);
+            if (holes) {
+                std::fill(open.begin(), open.end(), 0);
+                openRows.AddTo(open.data(), bytes);
+                std::copy(open.begin(), open.end(), sums.begin());
+                otherRows.AddTo(sums.data(), bytes);
+            } else {
+                std::fill(sums.begin(), sums.end(), 0);
+                all.AddTo(sums.data(), bytes);
+            }
             CombineRow(columns, sums.data(), target.ScanLine(y), target.Width());
             if (holes) {
                 // Columns outside the spans have no holes: every row counts there.
