@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -33,6 +34,27 @@ void Prepare(TSharpPic& pic, const std::string& path) {
     pic.State.Set(kStateWait);
 }
 
+// How many of the N bytes at Bytes are Value: 16 at a time, each lane
+// counting up to 255 matches before its count is added up.
+int64_t CountByte(const uint8_t* bytes, size_t n, uint8_t value) {
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    constexpr size_t kLanes = sizeof(Bytes16), kRounds = 255;
+    const Bytes16 wanted = Bytes16{} + value;
+    int64_t count = 0;
+    size_t i = 0;
+    while (i + kLanes <= n) {
+        Bytes16 lanes = {};
+        for (size_t round = 0; round < kRounds && i + kLanes <= n; ++round, i += kLanes) {
+            Bytes16 block;
+            std::memcpy(&block, bytes + i, kLanes);
+            lanes -= reinterpret_cast<Bytes16>(block == wanted);  // a match compares as all ones: -1
+        }
+        for (size_t lane = 0; lane < kLanes; ++lane) count += lanes[lane];
+    }
+    for (; i < n; ++i) count += bytes[i] == value;
+    return count;
+}
+
 // The map paints the inner cells only; the edge cells are not counted.
 MapCellCounts CountMapCells(const TSharpPic& pic) {
     InnerShades made;
@@ -41,12 +63,9 @@ MapCellCounts CountMapCells(const TSharpPic& pic) {
         made = InnerShadesOf(pic.Cells, AnalysisThreads());
         inner = &made;
     }
-    // Counting by comparison rather than by index lets the loop run in vectors.
-    int64_t green = 0, yellow = 0;
-    for (const uint8_t shade : inner->shades) {
-        green += shade == 0;
-        yellow += shade == 1;
-    }
+    const auto& shades = inner->shades;
+    const int64_t green = CountByte(shades.data(), shades.size(), 0);
+    const int64_t yellow = CountByte(shades.data(), shades.size(), 1);
     MapCellCounts counts;
     counts.green = green;
     counts.yellow = yellow;
