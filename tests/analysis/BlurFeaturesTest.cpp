@@ -63,6 +63,8 @@ TEST(BlurFeaturesTest, EveryCentreMatchesTheWholePictureBlurs) {
     sizes.push_back({97, 89});    // primes
     sizes.push_back({211, 401});  // several bands on several threads
     sizes.push_back({400, 7});
+    sizes.push_back({22, 9});  // rows narrowed sixteen pixels at a time: one step, then two
+    sizes.push_back({38, 9});
     for (const Size& size : sizes)
         for (int step : {1, 2, 3, 5}) {
             // No grid at all; and the reference's pixel accessor takes no
