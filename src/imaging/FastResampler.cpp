@@ -26,13 +26,42 @@ namespace {
 constexpr int kChannels = 4;
 constexpr int64_t kFullScale = 255 * 65'536;
 
+// Source pixels a horizontal step in vectors reads at once.
+constexpr int kGroup = 4;
+
 // The weight lists of one axis as flat arrays.
 struct AxisTable {
     std::vector<int32_t> start;   // entries of target pixel i: start[i] .. start[i + 1] - 1
     std::vector<int32_t> source;  // source pixel of each entry
     std::vector<int32_t> weight;
     int64_t largestAbsSum = 0;    // the largest sum of |weight| of one target pixel
+    // The same lists over runs of neighbouring source pixels, kGroup at a
+    // time: target pixel i reads source pixels first[i] onwards, with the
+    // weights runStart[i] .. runStart[i + 1] - 1 (zero for a pixel it does
+    // not read; summed for one it reads twice, as the clamped ends do).
+    // Its sum is the same integer either way.
+    std::vector<int32_t> first;
+    std::vector<int32_t> runStart;
+    std::vector<int32_t> runWeight;
+    int32_t runReach = 0;  // how far past the last source pixel a run may reach
 };
+
+// The weight runs of one target pixel's entries Begin .. End - 1.
+void AddRun(AxisTable& table, int32_t begin, int32_t end) {
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (int32_t e = begin; e < end; ++e) {
+        low = std::min(low, table.source[e]);
+        high = std::max(high, table.source[e]);
+    }
+    if (begin == end) low = high = 0;
+    const int32_t length = (high - low + 1 + kGroup - 1) / kGroup * kGroup;
+    const size_t at = table.runWeight.size();
+    table.runWeight.resize(at + static_cast<size_t>(length), 0);
+    for (int32_t e = begin; e < end; ++e) table.runWeight[at + static_cast<size_t>(table.source[e] - low)] += table.weight[e];
+    table.first.push_back(low);
+    table.runStart.push_back(static_cast<int32_t>(table.runWeight.size()));
+    table.runReach = std::max(table.runReach, low + length - 1 - high);
+}
 
 AxisTable MakeAxis(int32_t sourceSize, int32_t targetSize) {
     AxisTable table;
@@ -53,6 +82,8 @@ AxisTable MakeAxis(int32_t sourceSize, int32_t targetSize) {
         table.largestAbsSum = std::max(table.largestAbsSum, absSum);
         table.start.push_back(static_cast<int32_t>(table.source.size()));
     }
+    table.runStart.push_back(0);
+    for (size_t i = 0; i + 1 < table.start.size(); ++i) AddRun(table, table.start[i], table.start[i + 1]);
     return table;
 }
 
@@ -181,17 +212,75 @@ inline uint32_t PixelOf(PixelSums total) {
            static_cast<uint32_t>(total[2]) << 16 | static_cast<uint32_t>(total[3]) << 24;
 }
 
-ORLENTA_TARGET_CLONES void CombineRow(const AxisTable& columns, const int32_t* sums, uint32_t* out, int width) {
+ORLENTA_TARGET_CLONES void CombineRowPlain(const AxisTable& columns, const int32_t* sums, uint32_t* out, int width) {
     for (int x = 0; x < width; ++x) out[x] = PixelOf(PixelTotal(columns, sums, x));
 }
 
-// The horizontal pass kept as sums.
-ORLENTA_TARGET_CLONES void CombineRowSums(const AxisTable& columns, const int32_t* sums, int32_t* out,
-                                          int width) {
+ORLENTA_TARGET_CLONES void CombineRowSumsPlain(const AxisTable& columns, const int32_t* sums, int32_t* out,
+                                               int width) {
     for (int x = 0; x < width; ++x) {
         const PixelSums total = PixelTotal(columns, sums, x);
         std::memcpy(out + static_cast<size_t>(x) * kChannels, &total, sizeof total);
     }
+}
+
+#if defined(__x86_64__)
+ORLENTA_AVX512_WARNINGS_OFF
+// The horizontal pass for target pixel X over its weight runs: the sums of
+// four source pixels at a time, each times its weight, the four added up at
+// the end. Reads up to columns.runReach pixels past the last one it needs.
+__attribute__((target("avx512bw"), always_inline)) inline PixelSums RunTotalAvx512(const AxisTable& columns,
+                                                                                   const int32_t* sums, int x) {
+    const __m512i spread = _mm512_set_epi32(3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
+    const int32_t* weight = columns.runWeight.data() + columns.runStart[x];
+    const int32_t* const end = columns.runWeight.data() + columns.runStart[x + 1];
+    const int32_t* from = sums + static_cast<size_t>(columns.first[x]) * kChannels;
+    __m512i total = _mm512_setzero_si512();
+    for (; weight < end; weight += kGroup, from += kGroup * kChannels) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight));
+        const __m512i weights = _mm512_permutexvar_epi32(spread, _mm512_castsi128_si512(four));
+        total = _mm512_add_epi32(total, _mm512_mullo_epi32(weights, _mm512_loadu_si512(from)));
+    }
+    const __m256i half = _mm256_add_epi32(_mm512_castsi512_si256(total), _mm512_extracti64x4_epi64(total, 1));
+    const __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    PixelSums pixel;
+    std::memcpy(&pixel, &sum, sizeof pixel);
+    return pixel;
+}
+
+__attribute__((target("avx512bw"))) void CombineRowAvx512(const AxisTable& columns, const int32_t* sums,
+                                                          uint32_t* out, int width) {
+    for (int x = 0; x < width; ++x) out[x] = PixelOf(RunTotalAvx512(columns, sums, x));
+}
+
+__attribute__((target("avx512bw"))) void CombineRowSumsAvx512(const AxisTable& columns, const int32_t* sums,
+                                                              int32_t* out, int width) {
+    for (int x = 0; x < width; ++x) {
+        const PixelSums total = RunTotalAvx512(columns, sums, x);
+        std::memcpy(out + static_cast<size_t>(x) * kChannels, &total, sizeof total);
+    }
+}
+ORLENTA_AVX512_WARNINGS_ON
+#else
+void CombineRowAvx512(const AxisTable&, const int32_t*, uint32_t*, int) {}
+void CombineRowSumsAvx512(const AxisTable&, const int32_t*, int32_t*, int) {}
+#endif
+
+// The horizontal pass of one row of sums into pixels. The sums must hold
+// columns.runReach zero pixels past the row.
+void CombineRow(const AxisTable& columns, const int32_t* sums, uint32_t* out, int width) {
+    if (HasAvx512Bw())
+        CombineRowAvx512(columns, sums, out, width);
+    else
+        CombineRowPlain(columns, sums, out, width);
+}
+
+// The horizontal pass kept as sums; the same room past the row.
+void CombineRowSums(const AxisTable& columns, const int32_t* sums, int32_t* out, int width) {
+    if (HasAvx512Bw())
+        CombineRowSumsAvx512(columns, sums, out, width);
+    else
+        CombineRowSumsPlain(columns, sums, out, width);
 }
 
 // Source rows for one band of target rows, each asked of Rows only once:
@@ -343,7 +432,9 @@ void Resample(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32
     if (holes) holes->sums.Reset(target.Width(), target.Height());
     ParallelRanges(target.Height(), done ? 1 : threads, 32, [&](int first, int last) {
         RowWindow window(rows, sourceWidth, slotCount);
-        std::vector<int32_t> sums(static_cast<size_t>(bytes)), open(holes ? static_cast<size_t>(bytes) : 0);
+        // Zeros past the row, where the horizontal pass's last reads may go.
+        const size_t room = static_cast<size_t>(columns.runReach) * kChannels;
+        std::vector<int32_t> sums(static_cast<size_t>(bytes) + room), open(holes ? sums.size() : 0);
         // With holes, the taps split into the rows between the squares
         // (Open) and the rest (Other): the open rows are added once, and
         // the sum over all rows goes on from theirs.
