@@ -34,6 +34,7 @@ const double kMapGreenAboveDouble = LargestDoubleNotAbove(kMapGreenAbove);
 const double kMapYellowAboveDouble = LargestDoubleNotAbove(kMapYellowAbove);
 }  // namespace
 
+static_assert(kMapGreenAbove >= kMapYellowAbove);  // as MapShadeLimits::Of counts on
 MapShadeLimits MapLimits() { return {kMapGreenAboveDouble, kMapYellowAboveDouble}; }
 
 uint32_t MapColour(double score) { return kMapShadeColours[MapLimits().Of(score)]; }

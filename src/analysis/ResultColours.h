@@ -28,7 +28,9 @@ uint32_t MapColour(double score);
 inline constexpr uint32_t kMapShadeColours[3] = {kMapGreen, kMapYellow, kMapRed};
 struct MapShadeLimits {
     double greenAbove, yellowAbove;  // a score above these doubles is green, yellow
-    uint8_t Of(double score) const { return score > greenAbove ? 0 : score > yellowAbove ? 1 : 2; }
+    // Counted rather than chosen (green lies above yellow): a photo's scores
+    // change colour too often from cell to cell for a jump to be foreseen.
+    uint8_t Of(double score) const { return static_cast<uint8_t>(2 - (score > yellowAbove) - (score > greenAbove)); }
 };
 MapShadeLimits MapLimits();
 // 2.5 or more green, above 1.9 olive, otherwise purple.

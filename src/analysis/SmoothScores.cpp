@@ -3,6 +3,7 @@
 // and a pass along the columns.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "analysis/SmoothScores.h"
@@ -10,6 +11,7 @@
 #include "analysis/ResultColours.h"
 #include "batch/PictSt.h"
 #include "util/Parallel.h"
+#include "util/TargetClones.h"
 #include "util/ZeroedBuffer.h"
 
 namespace orlenta {
@@ -53,6 +55,22 @@ void SmoothStepByStep(CellGrid& cells, int passes) {
     }
 }
 
+// Out[j] := the larger of Out[j] and In[j] for j < N, four at a time. Scores
+// are never NaN nor -0, so which of two equal ones is kept makes no
+// difference.
+ORLENTA_TARGET_CLONES void KeepLarger(double* out, const double* in, int n) {
+    using Doubles4 = double __attribute__((vector_size(32)));
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        Doubles4 kept, other;
+        std::memcpy(&kept, out + j, sizeof kept);
+        std::memcpy(&other, in + j, sizeof other);
+        kept = kept < other ? other : kept;
+        std::memcpy(out + j, &kept, sizeof kept);
+    }
+    for (; j < n; ++j) out[j] = std::max(out[j], in[j]);
+}
+
 // The maxima within Passes cells along one row of Columns scores, at its
 // inner columns, into Out (its edge columns left as they are). Padded has
 // room for Columns + 2 Passes values.
@@ -65,8 +83,10 @@ void RowMaxima(const CellSample* s, int columns, int passes, double* padded, dou
     std::fill(padded, scores, scores[0]);
     std::fill(scores + columns, scores + columns + passes, scores[columns - 1]);
     for (int j = 1; j < columns - 1; ++j) out[j] = scores[j];
-    for (int d = 1; d <= passes; ++d)
-        for (int j = 1; j < columns - 1; ++j) out[j] = std::max(out[j], std::max(scores[j - d], scores[j + d]));
+    for (int d = 1; d <= passes; ++d) {
+        KeepLarger(out + 1, scores + 1 - d, columns - 2);
+        KeepLarger(out + 1, scores + 1 + d, columns - 2);
+    }
 }
 
 // What the passes come to: each inner cell takes the highest score within
@@ -115,10 +135,7 @@ void SmoothInOrder::Smooth(int i) {
     const int top = std::max(0, i - passes_), bottom = std::min(rows_ - 1, i + passes_);
     double* const best = best_.data();
     std::copy(Slot(top), Slot(top) + columns_, best);
-    for (int a = top + 1; a <= bottom; ++a) {
-        const double* maxima = Slot(a);
-        for (int j = 1; j < columns_ - 1; ++j) best[j] = std::max(best[j], maxima[j]);
-    }
+    for (int a = top + 1; a <= bottom; ++a) KeepLarger(best + 1, Slot(a) + 1, columns_ - 2);
     CellSample* s = cells_[i];
     uint8_t* shade = inner_.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner_.columns) - 1;
     for (int j = 1; j < columns_ - 1; ++j) {
