@@ -84,13 +84,15 @@ ORLENTA_TARGET_CLONES void AbsoluteDifferences(const uint8_t* a, const uint8_t* 
 constexpr int kSourceLines = 3;  // centre rows whose levels are sampled at about the same time
 
 struct BandRows {
-    std::vector<uint8_t> padded;
+    // padded[0]: a source row narrowed; padded[L]: level L of a row. Each
+    // with Size pixels of room on either side, where the row pass of the
+    // next level repeats its end pixels.
+    std::vector<uint8_t> padded[kLevels + 1];
     std::vector<uint8_t> differences;                 // of a centre row being sampled
     std::vector<uint8_t> sourceLines[kSourceLines];   // centre rows narrowed, kept for all their levels
     int sourceLineRows[kSourceLines] = {};            // the row each holds, -1 for none
     std::vector<uint8_t> rings[kLevels];
     std::vector<int> ringRows[kLevels];  // the row each ring slot holds, -1 for none
-    std::vector<uint8_t> blurred[kLevels];
 };
 
 class BandRowsPool {
@@ -127,7 +129,8 @@ public:
         : source_(source), sourceRows_(sourceRows), kernel_(kernel), size_(kernel.taps / 2), rowCentres_(rowCentres),
           columnCentres_(columnCentres), cells_(cells), first_(first), last_(last),
           lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel), rows_(rows) {
-        rows_.padded.resize((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel);
+        for (std::vector<uint8_t>& padded : rows_.padded)
+            padded.resize((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel);
         rows_.differences.resize(lineBytes_);
         for (int i = 0; i < kSourceLines; ++i) {
             rows_.sourceLines[i].resize(lineBytes_);
@@ -136,7 +139,6 @@ public:
         for (int level = 0; level < kLevels; ++level) {
             rows_.rings[level].resize(static_cast<size_t>(kernel.taps) * lineBytes_);
             rows_.ringRows[level].assign(static_cast<size_t>(kernel.taps), -1);
-            rows_.blurred[level].resize(lineBytes_);
         }
     }
 
@@ -154,7 +156,7 @@ private:
         // Tap i reads row r - (i - Size): the first tap the lowest row. The
         // rows are fetched from the top down so that the ring keeps them all.
         for (int i = kernel_.taps - 1; i >= 0; --i) taps[i] = RowPassed(level, ClampRow(r + size_ - i));
-        uint8_t* out = rows_.blurred[level - 1].data();
+        uint8_t* out = rows_.padded[level].data() + Margin();
         ConvolveLine(taps, kernel_, out, static_cast<int>(lineBytes_));
         Sample(level, r, out);
         return out;
@@ -166,16 +168,16 @@ private:
         uint8_t* ring = rows_.rings[level - 1].data() + slot * lineBytes_;
         int& held = rows_.ringRows[level - 1][slot];
         if (held == r) return ring;
-        const size_t margin = static_cast<size_t>(size_) * kBytesPerPixel;
+        // The level below, straight into its padded row.
+        uint8_t* const pad = rows_.padded[level - 1].data();
         if (level == 1)
-            NarrowSourceRow(r, rows_.padded.data() + margin);
+            NarrowSourceRow(r, pad + Margin());
         else
-            std::memcpy(rows_.padded.data() + margin, Blurred(level - 1, r), lineBytes_);
-        RepeatEnds();
+            Blurred(level - 1, r);
+        RepeatEnds(pad);
         // Tap i at offset 3 * (2 Size - i) reads pixel x - (i - Size).
         const uint8_t* taps[201];
-        for (int i = 0; i < kernel_.taps; ++i)
-            taps[i] = rows_.padded.data() + static_cast<size_t>(2 * size_ - i) * kBytesPerPixel;
+        for (int i = 0; i < kernel_.taps; ++i) taps[i] = pad + static_cast<size_t>(2 * size_ - i) * kBytesPerPixel;
         ConvolveLine(taps, kernel_, ring, static_cast<int>(lineBytes_));
         held = r;
         return ring;
@@ -189,10 +191,11 @@ private:
         NarrowRow(source_.ScanLine(r), source_.Width(), out);
     }
 
-    // The end pixels of the padded row repeated Size times beyond either end.
-    void RepeatEnds() {
-        uint8_t* pad = rows_.padded.data();
-        const size_t margin = static_cast<size_t>(size_) * kBytesPerPixel;
+    size_t Margin() const { return static_cast<size_t>(size_) * kBytesPerPixel; }
+
+    // The end pixels of a padded row repeated Size times beyond either end.
+    void RepeatEnds(uint8_t* pad) {
+        const size_t margin = Margin();
         for (int i = 0; i < size_; ++i) {
             std::memcpy(pad + i * kBytesPerPixel, pad + margin, kBytesPerPixel);
             std::memcpy(pad + margin + lineBytes_ + i * kBytesPerPixel, pad + margin + lineBytes_ - kBytesPerPixel,
