@@ -142,19 +142,26 @@ __attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t
     for (; p < n; ++p) sums[p] += weightA * a[p] + weightB * b[p];
 }
 
+// 32 bytes of rows A and B as byte pairs (a, b) in 16-bit lanes: bytes
+// 0-15 into First, 16-31 into Second.
+__attribute__((target("avx512bw"))) inline void BytePairsAvx512(const uint8_t* a, const uint8_t* b, __m512i& first,
+                                                                __m512i& second) {
+    const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    // Within each 128-bit lane: a0 b0 .. a7 b7 and a8 b8 .. a15 b15.
+    const __m256i low = _mm256_unpacklo_epi8(rowA, rowB);
+    const __m256i high = _mm256_unpackhi_epi8(rowA, rowB);
+    first = _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x20));
+    second = _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x31));
+}
+
 __attribute__((target("avx512bw"))) void AddRowPairAvx512(int32_t* sums, const uint8_t* a, const uint8_t* b,
                                                           int32_t weightA, int32_t weightB, int n) {
     const __m512i weights = _mm512_set1_epi32(MultiplyAddPair(weightA, weightB));
     int p = 0;
     for (; p + 32 <= n; p += 32) {
-        const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + p));
-        const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + p));
-        // Within each 128-bit lane: a0 b0 .. a7 b7 and a8 b8 .. a15 b15.
-        const __m256i low = _mm256_unpacklo_epi8(rowA, rowB);
-        const __m256i high = _mm256_unpackhi_epi8(rowA, rowB);
-        // Bytes 0-15, then 16-31, each as 16 pairs.
-        const __m512i first = _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x20));
-        const __m512i second = _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x31));
+        __m512i first, second;
+        BytePairsAvx512(a + p, b + p, first, second);
         __m512i* out = reinterpret_cast<__m512i*>(sums + p);
         _mm512_storeu_si512(out, _mm512_add_epi32(_mm512_loadu_si512(out), _mm512_madd_epi16(first, weights)));
         _mm512_storeu_si512(out + 1,
@@ -163,19 +170,46 @@ __attribute__((target("avx512bw"))) void AddRowPairAvx512(int32_t* sums, const u
     AddRowPairAvx2(sums + p, a + p, b + p, weightA, weightB, n - p);
 }
 
+// Four rows at once: two pairs through the multiply-adds, added together
+// before the sums are read and written, once for the four.
+__attribute__((target("avx512bw"))) void AddRowQuadAvx512(int32_t* sums, const uint8_t* const* rows,
+                                                          const int32_t* weights, int n) {
+    const __m512i firstWeights = _mm512_set1_epi32(MultiplyAddPair(weights[0], weights[1]));
+    const __m512i secondWeights = _mm512_set1_epi32(MultiplyAddPair(weights[2], weights[3]));
+    int p = 0;
+    for (; p + 32 <= n; p += 32) {
+        __m512i ab[2], cd[2];
+        BytePairsAvx512(rows[0] + p, rows[1] + p, ab[0], ab[1]);
+        BytePairsAvx512(rows[2] + p, rows[3] + p, cd[0], cd[1]);
+        __m512i* out = reinterpret_cast<__m512i*>(sums + p);
+        for (int h = 0; h < 2; ++h) {
+            const __m512i four = _mm512_add_epi32(_mm512_madd_epi16(ab[h], firstWeights),
+                                                  _mm512_madd_epi16(cd[h], secondWeights));
+            _mm512_storeu_si512(out + h, _mm512_add_epi32(_mm512_loadu_si512(out + h), four));
+        }
+    }
+    for (; p < n; ++p)
+        sums[p] += weights[0] * rows[0][p] + weights[1] * rows[1][p] + weights[2] * rows[2][p] + weights[3] * rows[3][p];
+}
+
 #else
 void AddRowPairAvx2(int32_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int) {}
 void AddRowPairAvx512(int32_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int) {}
+void AddRowQuadAvx512(int32_t*, const uint8_t* const*, const int32_t*, int) {}
 #endif
 
-// Sums += the weighted rows, two at a time where the weights allow it.
+bool FitIn16Bits(const int32_t* weights, int count) {
+    return std::all_of(weights, weights + count, [](int32_t w) { return w >= INT16_MIN && w <= INT16_MAX; });
+}
+
+// Sums += the weighted rows, four or two at a time where the weights allow
+// it.
 void AddRows(int32_t* sums, const uint8_t* const* rows, const int32_t* weights, int count, int n) {
     int e = 0;
+    if (HasAvx512Bw())
+        for (; e + 3 < count && FitIn16Bits(weights + e, 4); e += 4) AddRowQuadAvx512(sums, rows + e, weights + e, n);
     if (HasAvx2())
-        for (; e + 1 < count; e += 2) {
-            const bool small = weights[e] >= INT16_MIN && weights[e] <= INT16_MAX && weights[e + 1] >= INT16_MIN &&
-                               weights[e + 1] <= INT16_MAX;
-            if (!small) break;
+        for (; e + 1 < count && FitIn16Bits(weights + e, 2); e += 2) {
             if (HasAvx512Bw())
                 AddRowPairAvx512(sums, rows[e], rows[e + 1], weights[e], weights[e + 1], n);
             else
