@@ -57,7 +57,8 @@ void AddRun(AxisTable& table, int32_t begin, int32_t end) {
     const int32_t length = (high - low + 1 + kGroup - 1) / kGroup * kGroup;
     const size_t at = table.runWeight.size();
     table.runWeight.resize(at + static_cast<size_t>(length), 0);
-    for (int32_t e = begin; e < end; ++e) table.runWeight[at + static_cast<size_t>(table.source[e] - low)] += table.weight[e];
+    for (int32_t e = begin; e < end; ++e)
+        table.runWeight[at + static_cast<size_t>(table.source[e] - low)] += table.weight[e];
     table.first.push_back(low);
     table.runStart.push_back(static_cast<int32_t>(table.runWeight.size()));
     table.runReach = std::max(table.runReach, low + length - 1 - high);
@@ -189,7 +190,8 @@ __attribute__((target("avx512bw"))) void AddRowQuadAvx512(int32_t* sums, const u
         }
     }
     for (; p < n; ++p)
-        sums[p] += weights[0] * rows[0][p] + weights[1] * rows[1][p] + weights[2] * rows[2][p] + weights[3] * rows[3][p];
+        sums[p] += weights[0] * rows[0][p] + weights[1] * rows[1][p] + weights[2] * rows[2][p] +
+                   weights[3] * rows[3][p];
 }
 
 #else
