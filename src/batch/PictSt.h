@@ -24,10 +24,7 @@ namespace orlenta {
 struct FollowedRows;
 class TQuickPixels;
 
-// One cell of the sampling grid: twelve bytes and the score, twenty bytes in
-// all (a grid of a 24-megapixel photo holds 2.7 million of them; the four
-// bytes of padding that the score's own alignment asks for would add 11 MB).
-#pragma pack(push, 4)
+// One cell of the sampling grid.
 struct CellSample {
     // 3 * pass + channel: |blurred (pass + 1 times) - source|, channel 0 red,
     // 1 green, 2 blue.
@@ -35,8 +32,6 @@ struct CellSample {
     uint8_t B = 0, G = 0, R = 0;  // the source colour at the cell centre
     double Score = 0.0;
 };
-#pragma pack(pop)
-static_assert(sizeof(CellSample) == 20);
 
 // Cells[row][column] over one block of memory; no rows when empty.
 class CellGrid {
