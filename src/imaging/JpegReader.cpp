@@ -74,11 +74,11 @@ void LimitScans(j_common_ptr common) {
 // One decompression, released on every way out.
 class JpegDecoder {
 public:
-    explicit JpegDecoder(FILE* file) {
+    explicit JpegDecoder(FILE* file) : source_(file) {
         cinfo_.err = AttachErrorManager(errors_);
         created_ = RunGuarded(errors_, [&] {
             jpeg_create_decompress(&cinfo_);
-            jpeg_stdio_src(&cinfo_, file);
+            cinfo_.src = source_.Manager();
         });
         progress_.progress_monitor = LimitScans;
         cinfo_.progress = &progress_;
@@ -105,6 +105,7 @@ public:
     bool ReadAndDiscard();
 
 private:
+    JpegFileSource source_;
     jpeg_decompress_struct cinfo_{};
     JpegErrorManager errors_{};
     jpeg_progress_mgr progress_{};

@@ -10,6 +10,11 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <cstdio>
+#include <jpeglib.h>
 
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
@@ -194,6 +199,13 @@ bool IsSentinel(const Dib& dib) {
 
 std::string GoodJpeg() { return test::EncodeJpeg(test::MakeTestPicture(48, 40), 90); }
 
+// A file the reader takes in several blocks (of 64 KB).
+std::string LargeJpeg() {
+    const std::string jpeg = test::EncodeJpeg(test::MakeTestPicture(900, 700), 98);
+    if (jpeg.size() < 4 * 65536) throw std::logic_error("the large JPEG came out too small");
+    return jpeg;
+}
+
 std::string WithFrameSize(uint16_t width, uint16_t height) {
     std::string jpeg = GoodJpeg();
     test::PatchJpegFrameSize(jpeg, width, height);
@@ -276,6 +288,18 @@ TEST(JpegReadTest, BadInputGivesFalseQuietlyAndLeavesADefinedBitmap) {
              return Put(f, jpeg.substr(0, jpeg.size() - 2));
          },
          After::Emptied},
+        {"a file of several blocks cut two thirds in",
+         [](const TempFolder& f) {
+             const std::string jpeg = LargeJpeg();
+             return Put(f, jpeg.substr(0, jpeg.size() * 2 / 3));
+         },
+         After::Emptied},
+        {"a file of several blocks without its end marker",
+         [](const TempFolder& f) {
+             const std::string jpeg = LargeJpeg();
+             return Put(f, jpeg.substr(0, jpeg.size() - 2));
+         },
+         After::Emptied},
         {"progressive file cut short (every scan is read before the bitmap is touched)",
          [](const TempFolder& f) {
              const std::string jpeg = test::EncodeProgressiveJpeg(test::MakeTestPicture(48, 40), 90);
@@ -306,6 +330,41 @@ TEST(JpegReadTest, BadInputGivesFalseQuietlyAndLeavesADefinedBitmap) {
             EXPECT_TRUE(wide.Empty()) << c.what;
         }
     }
+}
+
+// The file is read in blocks much larger than the library's own source
+// reads; the pixels must be those the library decodes from the bytes in
+// memory, with the settings the reader asks for.
+TEST(JpegReadTest, AFileReadInBlocksGivesThePixelsOfTheBytesInMemory) {
+    TempFolder folder;
+    const std::string jpeg = LargeJpeg();
+    const std::string name = Put(folder, jpeg);
+    Bitmap32 read;
+    ASSERT_TRUE(ReadJpegBitmap32(read, name));
+
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+    ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+    cinfo.out_color_space = JCS_EXT_BGRA;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_fancy_upsampling = TRUE;
+    jpeg_start_decompress(&cinfo);
+    ASSERT_EQ(read.Width(), static_cast<int>(cinfo.output_width));
+    ASSERT_EQ(read.Height(), static_cast<int>(cinfo.output_height));
+    std::vector<uint32_t> row(cinfo.output_width);
+    int differing = 0;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = static_cast<int>(cinfo.output_scanline);
+        JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row.data())};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        differing += !std::equal(row.begin(), row.end(), read.ScanLine(y));
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    EXPECT_EQ(differing, 0) << "rows";
 }
 
 // The analysis reads its pictures 32 bits wide in one step; it must see the
