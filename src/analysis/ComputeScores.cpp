@@ -98,8 +98,9 @@ void BlurAndSample(TSharpPic& picture) {
 void TSharpPic::ComputeScores(const FollowedRows* sourceRows, int smoothPasses) {
     BuildGrid();
     double sum = 0.0;
-    bool smoothed = false;
-    if (ReferenceOnly()) {
+    // The reference path smooths the grid whole, after the mean.
+    const bool reference = ReferenceOnly();
+    if (reference) {
         if (sourceRows) sourceRows->gate.Require(SourceBitmap->Height());
         BlurAndSample(*this);
         sum = ScoreCells(*this);
@@ -123,7 +124,6 @@ void TSharpPic::ComputeScores(const FollowedRows* sourceRows, int smoothPasses) 
         sum = ordered.Total();
         smoothing.Finish();
         MapShades = std::move(shades);
-        smoothed = true;
     }
 
     MeanScore = 0.0;
@@ -137,7 +137,7 @@ void TSharpPic::ComputeScores(const FollowedRows* sourceRows, int smoothPasses) 
                          " pixels");
     MeanScore = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(rows) /
                                     static_cast<long double>(columns));
-    if (!smoothed) SmoothScores(smoothPasses);
+    if (reference) SmoothScores(smoothPasses);
 }
 
 }  // namespace orlenta
