@@ -104,10 +104,36 @@ void DeleteQuietly(const std::string& fileName) {
     if (!fileName.empty()) ::unlink(fileName.c_str());
 }
 
+// The stages one after another, when the picture could not be read ahead.
+void ReadFitAndScoreInTurn(TSharpPic& pic) {
+    LoadSource(pic);
+    if (StopRequested) return;
+    if (!pic.ScoresOnly) {
+        FitPicture(*pic.SourceBitmap, *pic.WorkBitmap);
+        if (StopRequested) return;
+        // The thumbnail comes from the fitted work picture, the scores from
+        // the full-size source.
+        FitPicture(*pic.WorkBitmap, *pic.ThumbBitmap);
+    }
+    pic.ComputeScores();
+    if (StopRequested) return;
+    pic.SmoothScores(pic.SmoothPasses);
+}
+
+// What the window shows of the results; false when stopped on the way.
+bool DrawAndStore(TSharpPic& pic) {
+    pic.DrawMap();
+    if (StopRequested) return false;
+    pic.DrawBadge(pic.MeanScore);
+    if (StopRequested) return false;
+    WriteTemporaryJpegs(pic);
+    return true;
+}
+
 // The stages after the state has become "Working". Giving up means
 // returning early; SourceBitmap goes on every way out.
 void RunStages(TSharpPic& pic) {
-    SizeBoxes(pic);
+    if (!pic.ScoresOnly) SizeBoxes(pic);
     pic.SourceBitmap = std::make_unique<Bitmap32>();
     ScopeExit freeSource([&pic] {
         pic.SourceBitmap.reset();
@@ -120,24 +146,9 @@ void RunStages(TSharpPic& pic) {
                                      ? StartAside([] { FastCellFormula::Instance(); })
                                      : std::jthread();
     // Read ahead, the scores come out smoothed already.
-    if (!ReadFitAndScore(pic, SystemPath(pic))) {
-        LoadSource(pic);
-        if (StopRequested) return;
-        FitPicture(*pic.SourceBitmap, *pic.WorkBitmap);
-        if (StopRequested) return;
-        // The thumbnail comes from the fitted work picture, the scores from
-        // the full-size source.
-        FitPicture(*pic.WorkBitmap, *pic.ThumbBitmap);
-        pic.ComputeScores();
-        if (StopRequested) return;
-        pic.SmoothScores(pic.SmoothPasses);
-    }
+    if (!ReadFitAndScore(pic, SystemPath(pic))) ReadFitAndScoreInTurn(pic);
     if (StopRequested) return;
-    pic.DrawMap();
-    if (StopRequested) return;
-    pic.DrawBadge(pic.MeanScore);
-    if (StopRequested) return;
-    WriteTemporaryJpegs(pic);
+    if (!pic.ScoresOnly && !DrawAndStore(pic)) return;
     pic.SourceBitmap.reset();
     pic.State.Set(kStateFinish);
 }

@@ -178,6 +178,11 @@ public:
     int32_t GridStep = 3;
     double MeanScore = 0.0;
     int32_t SmoothPasses = 3;
+    // Only the scores and what is made of them (the grid, the mean, the
+    // map's shades), none of the pictures the window shows: no work
+    // picture, map or thumbnail, and no temporary files. For the scoring
+    // tool when it exports no pictures.
+    bool ScoresOnly = false;
     // The size of the picture as loaded, kept by Start after SourceBitmap
     // is gone; 0 until it has loaded one.
     int32_t SourceWidth = 0;

@@ -34,10 +34,15 @@ constexpr int64_t kBytesWorthDropping = int64_t{8} << 20;
 // released, and the decoder must be free to deliver them.
 int RowsToKeep(const TSharpPic& picture, int width, int height) {
     if (int64_t{width} * height * 4 < kBytesWorthDropping) return 0;
-    const int fitSpan = FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height());
-    if (fitSpan == 0 || !BlurFeaturesApply(width, height, kFeatureBlurRadius)) return 0;
+    if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return 0;
     const int bandSpan = FollowingBandRowSpan(picture.GridStep, kFeatureBlurRadius);
-    const int keep = std::max({kRowsKeptAtLeast, 2 * fitSpan, 2 * bandSpan});
+    int keep = std::max(kRowsKeptAtLeast, 2 * bandSpan);
+    if (!picture.ScoresOnly) {
+        const int fitSpan =
+            FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height());
+        if (fitSpan == 0) return 0;
+        keep = std::max(keep, 2 * fitSpan);
+    }
     return keep < height ? keep : 0;
 }
 
@@ -91,6 +96,7 @@ void ForgetStages(TSharpPic& picture) {
     picture.ColumnCentres.clear();
     picture.MeanScore = 0.0;
     picture.MapBase.reset();
+    if (picture.ScoresOnly) return;  // no picture was made
     // Only a change of size drops a bitmap's picture.
     picture.WorkBitmap->SetSize(0, 0);
     picture.WorkBitmap->SetSize(picture.WorkWidth, picture.WorkHeight);
@@ -109,13 +115,14 @@ bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
     source.SetSize(read.Width(), read.Height());
     int keep = RowsToKeep(picture, read.Width(), read.Height());
     RowGate& gate = read.Rows();
+    const bool fits = !picture.ScoresOnly;
     // The readers are there before the decoder lets any row go.
-    RowReader fitReader(keep ? &gate : nullptr), scoreReader(keep ? &gate : nullptr);
+    RowReader fitReader(keep && fits ? &gate : nullptr), scoreReader(keep ? &gate : nullptr);
     const FollowedRows fitRows{gate, fitReader}, scoreRows{gate, scoreReader};
     std::exception_ptr fitFailure, scoreFailure;
     std::thread fitter;
     try {
-        fitter = std::thread([&] { FitBoth(picture, fitRows, fitFailure); });
+        if (fits) fitter = std::thread([&] { FitBoth(picture, fitRows, fitFailure); });
     } catch (const std::system_error&) {
         // No thread to be had: the fit runs after the scores, on rows that
         // must all stay.
@@ -132,7 +139,7 @@ bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
     scoreReader.Release(RowGate::kAllRows);
     if (fitter.joinable())
         fitter.join();
-    else
+    else if (fits)
         FitBoth(picture, fitRows, fitFailure);
     // A picture that did not read whole is read again the plain way, which
     // says what is wrong with it.
@@ -144,7 +151,7 @@ bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
     picture.SourceHeight = source.Height();
     // With its base the map never reads the picture; and once rows have
     // gone nothing may.
-    if (keep > 0 || picture.MapBase) source.SetSize(0, 0);
+    if (keep > 0 || picture.MapBase || !fits) source.SetSize(0, 0);
     if (fitFailure) std::rethrow_exception(fitFailure);
     if (scoreFailure) std::rethrow_exception(scoreFailure);
     return true;

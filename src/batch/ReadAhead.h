@@ -11,7 +11,8 @@ class TSharpPic;
 
 // Reads Path into the picture's SourceBitmap, fits WorkBitmap and
 // ThumbBitmap and computes the scores, smoothed SmoothPasses times, as
-// Start's stages up to the smoothing do. False, with the picture as it was,
+// Start's stages up to the smoothing do (the scores alone for a picture
+// that wants ScoresOnly). False, with the picture as it was,
 // when the file is not a JPEG that can be read this way or its reading
 // failed: the caller then runs the stages one after another, which also
 // words the failure for the photographer.

@@ -1,10 +1,12 @@
 // Start with the JPEG decoded on a thread of its own while the fits and the
 // scores follow the decoder, against Start one stage after another (one
-// thread): the same pictures, cells and mean score, and the same failures.
+// thread): the same pictures, cells and mean score, and the same failures;
+// and Start for the scores alone, either way.
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -27,7 +29,9 @@ struct Outcome {
     std::string state;
     bool sourceFreed = false;
     std::vector<uint8_t> cells;
+    std::vector<uint8_t> shades;
     uint64_t mean = 0;
+    bool temporaryFiles = false;
     std::vector<uint32_t> work, thumb, map;
     int workWidth = 0, thumbWidth = 0, mapWidth = 0;
     int sourceWidth = 0, sourceHeight = 0;
@@ -37,7 +41,11 @@ std::vector<uint32_t> PixelsOf(const Bitmap32& bitmap) {
     return {bitmap.Bits(), bitmap.Bits() + static_cast<size_t>(bitmap.Width()) * bitmap.Height()};
 }
 
-Outcome RunStart(const std::string& path, int threads) {
+bool AllZero(const std::vector<uint32_t>& pixels) {
+    return std::all_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return pixel == 0; });
+}
+
+Outcome RunStart(const std::string& path, int threads, bool scoresOnly = false) {
     const int before = AnalysisThreads();
     SetAnalysisThreads(threads);
     TSharpPic pic;
@@ -45,6 +53,7 @@ Outcome RunStart(const std::string& path, int threads) {
     pic.ThumbWidth = pic.ThumbHeight = 96;
     pic.WorkWidth = 1200;
     pic.WorkHeight = 900;
+    pic.ScoresOnly = scoresOnly;
     pic.State.Set(kStateWait);
     Outcome o;
     try {
@@ -57,6 +66,14 @@ Outcome RunStart(const std::string& path, int threads) {
     o.sourceFreed = !pic.SourceBitmap;
     o.cells.resize(pic.Cells.Count() * sizeof(CellSample));
     if (!o.cells.empty()) std::memcpy(o.cells.data(), pic.Cells.begin(), o.cells.size());
+    InnerShades made;
+    const InnerShades* shades = &pic.MapShades;
+    if (!shades->Cover(pic.Cells)) {
+        made = InnerShadesOf(pic.Cells, 1);
+        shades = &made;
+    }
+    o.shades.assign(shades->shades.data(), shades->shades.data() + shades->shades.size());
+    o.temporaryFiles = !pic.WorkFile.empty() || !pic.MapFile.empty();
     o.mean = std::bit_cast<uint64_t>(pic.MeanScore);
     o.work = PixelsOf(*pic.WorkBitmap);
     o.thumb = PixelsOf(*pic.ThumbBitmap);
@@ -102,8 +119,8 @@ std::string Corrupt(std::string bytes) {
     return bytes;
 }
 
-TEST(ReadAheadTest, StartGivesWhatTheStagesOneAfterAnotherGive) {
-    const Case cases[] = {
+std::vector<Case> Pictures() {
+    return {
         {"one cell", [] { return test::EncodeJpeg(test::MakeTestPicture(8, 8)); }},
         {"13 x 7", [] { return test::EncodeJpeg(test::MakeTestPicture(13, 7, 2)); }},
         {"301 x 257", [] { return test::EncodeJpeg(test::MakeTestPicture(301, 257, 3), 80); }},
@@ -119,13 +136,42 @@ TEST(ReadAheadTest, StartGivesWhatTheStagesOneAfterAnotherGive) {
         {"corrupt in the middle", [] { return Corrupt(test::EncodeJpeg(test::MakeTestPicture(640, 480, 9))); }},
         {"progressive, cut short", [] { return Cut(test::EncodeProgressiveJpeg(test::MakeTestPicture(320, 240))); }},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(ReadAheadTest, StartGivesWhatTheStagesOneAfterAnotherGive) {
+    for (const Case& c : Pictures()) {
         TempFolder folder;
         folder.Write("p.jpg", c.bytes());
         const Outcome plain = RunStart(folder.File("p.jpg"), 1);
         // Two and three: one thread beside the decoder and the fit; five:
         // three, which finish their bands out of order.
         for (int threads : {2, 3, 5}) ExpectSame(RunStart(folder.File("p.jpg"), threads), plain, c.what);
+    }
+}
+
+// The scores alone, read ahead or one stage after another: every cell, the
+// mean and the map's shades as the whole analysis leaves them, the same
+// failures, and no picture drawn, no temporary file written.
+TEST(ReadAheadTest, ScoresAloneAreTheWholeAnalysisScoresWithoutItsPictures) {
+    for (const Case& c : Pictures()) {
+        TempFolder folder;
+        folder.Write("p.jpg", c.bytes());
+        const Outcome whole = RunStart(folder.File("p.jpg"), 2);
+        EXPECT_EQ(whole.temporaryFiles, whole.error.empty()) << c.what;
+        for (int threads : {1, 2, 3}) {
+            const Outcome alone = RunStart(folder.File("p.jpg"), threads, true);
+            const std::string what = std::string(c.what) + ", threads " + std::to_string(threads);
+            EXPECT_EQ(alone.error, whole.error) << what;
+            EXPECT_EQ(alone.state, whole.state) << what;
+            EXPECT_TRUE(alone.sourceFreed) << what;
+            EXPECT_EQ(alone.cells, whole.cells) << what;
+            EXPECT_EQ(alone.shades, whole.shades) << what;
+            EXPECT_EQ(alone.mean, whole.mean) << what;
+            EXPECT_EQ(alone.sourceWidth, whole.sourceWidth) << what;
+            EXPECT_EQ(alone.sourceHeight, whole.sourceHeight) << what;
+            EXPECT_FALSE(alone.temporaryFiles) << what;
+            EXPECT_TRUE(AllZero(alone.work) && AllZero(alone.map) && AllZero(alone.thumb)) << what;
+        }
     }
 }
 

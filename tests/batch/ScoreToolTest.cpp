@@ -121,6 +121,7 @@ TEST_F(ScoreToolTest, PrintsOneLinePerPictureInTheOrderGivenAndCleansUp) {
     // The private folder and the temporary JPEGs in it are gone.
     const QDir tmp(QString::fromStdString(folder.File("tmp")));
     EXPECT_EQ(tmp.entryList({"orlenta-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ScoreToolTest, JsonCarriesSizesGridBadgeAndTheExactMean) {
@@ -297,7 +298,9 @@ TEST_F(ScoreToolTest, NamesAfterDoubleDashAreFilesEvenWhenTheyLookLikeOptions) {
 }
 
 TEST_F(ScoreToolTest, CtrlCStopsTheRunAndStillRemovesTheTemporaryFiles) {
-    QStringList arguments = {"--jobs", "1"};
+    // Only a run that exports pictures makes them, and their temporary files.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("maps"))));
+    QStringList arguments = {"--jobs", "1", "--map-dir", "maps"};
     for (int i = 0; i < 300; ++i) arguments << "a.jpg";
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(folder.Path()));

@@ -22,7 +22,10 @@ constexpr int kThumbSide = 96;
 constexpr int kWorkWidth = 1200;
 constexpr int kWorkHeight = 900;
 
-void Prepare(TSharpPic& pic, const std::string& path) {
+void Prepare(TSharpPic& pic, const std::string& path, bool picturesWanted) {
+    // The work picture, the map and the thumbnail are made only to be
+    // exported; the scores and the map's counts never need them.
+    pic.ScoresOnly = !picturesWanted;
     pic.ThumbWidth = kThumbSide;
     pic.ThumbHeight = kThumbSide;
     pic.WorkWidth = kWorkWidth;
@@ -97,8 +100,8 @@ bool Guarded(PictureReport& report, bool namesPicture, Step step) {
     return false;
 }
 
-void Analyse(TSharpPic& pic, PictureReport& report) {
-    Prepare(pic, report.path);
+void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted) {
+    Prepare(pic, report.path, picturesWanted);
     pic.Start();
     // Start gives up quietly when the run is being stopped.
     if (pic.State != kStateFinish) throw Error(report.path + ": the analysis was stopped");
@@ -111,7 +114,7 @@ PictureReport ScorePicture(const std::string& path, size_t index, const JobSetti
     PictureReport report;
     report.path = path;
     auto pic = std::make_unique<TSharpPic>();  // its temporary files go with it
-    const bool analysed = Guarded(report, true, [&] { Analyse(*pic, report); });
+    const bool analysed = Guarded(report, true, [&] { Analyse(*pic, report, !settings.mapDir.empty()); });
     if (settings.statFile) {
         Turnstile::Pass turn(statTurns, index);  // failed pictures pass too, or the rest would wait
         if (analysed) Guarded(report, false, [&] { ExportStat(*pic, *settings.statFile); });

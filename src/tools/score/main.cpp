@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
     }
     try {
         StopOnSignals();
-        const auto app = StartHeadless(argv[0]);
-        const std::jthread font = PrepareBadgeFontAside();
+        const bool drawsPictures = !parsed.options.mapDir.empty();
+        const auto app = StartHeadless(argv[0], drawsPictures);
+        const std::jthread font = drawsPictures ? PrepareBadgeFontAside() : std::jthread();
         const int status = RunScoring(parsed.options);
         orlenta::RemoveTempFolder();
         if (const int signal = StopSignal()) EndBySignal(signal);
