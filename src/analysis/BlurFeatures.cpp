@@ -288,13 +288,6 @@ bool BlurFeaturesApply(int width, int height, double radius) {
     return FeatureKernelFor(width, height, radius, integer);
 }
 
-int FollowingBandRowSpan(int gridStep, double radius) {
-    IntegerKernel integer;
-    if (!MakeFeatureKernel(radius, integer)) return 0;
-    // Each level reaches Size rows further up and down.
-    return (kFollowingCentreRows - 1) * gridStep + 2 * kLevels * (integer.taps / 2) + 1;
-}
-
 bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector<int32_t>& rowCentres,
                         const std::vector<int32_t>& columnCentres, CellGrid& cells, int threads,
                         const FollowedRows* sourceRows, const std::function<void(int, int)>& bandDone) {

@@ -43,8 +43,5 @@ bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector
 
 // Whether SampleBlurFeatures takes a Width x Height picture at Radius.
 bool BlurFeaturesApply(int width, int height, double radius);
-// The most source rows, from the first to the last, that one band of grid
-// rows reads when it follows a decoder, with a grid of Step.
-int FollowingBandRowSpan(int gridStep, double radius);
 
 }  // namespace orlenta

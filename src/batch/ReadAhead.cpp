@@ -19,31 +19,28 @@ namespace orlenta {
 
 namespace {
 
-// Rows held at the least while the picture is read, when the rows done with
-// go: few enough to stay in the cache's reach, enough that the decoder
-// seldom waits for the slowest stage.
-constexpr int kRowsKeptAtLeast = 512;
 // Smaller pictures are held whole: their memory costs little.
 constexpr int64_t kBytesWorthDropping = int64_t{8} << 20;
 
-// How many decoded rows to hold at a time, the rows every stage is done with
-// going as the decoding goes on; 0 to hold the whole picture. Only when no
-// stage reads the picture whole: the fit resamples on the fast path (so the
-// map gets its base and never reads the picture again) and the features
-// take it. Each stage reads at most a span of rows ahead of what it has
-// released, and the decoder must be free to deliver them.
+// Whether the decoded rows that every stage is done with may go as the
+// decoding goes on. Only when no stage reads the picture whole: the fit
+// resamples on the fast path (so the map gets its base and never reads the
+// picture again) and the features take it.
+bool RowsMayGo(const TSharpPic& picture, int width, int height) {
+    if (int64_t{width} * height * 4 < kBytesWorthDropping) return false;
+    if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return false;
+    return picture.ScoresOnly ||
+           FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height()) > 0;
+}
+
+// How many decoded rows the decoder may hold (0: the whole picture, none
+// going). It is never held back for the readers: on two processors the
+// scores are the slower stage, and a decoder made to wait leaves a processor
+// idle while the work left for after the reading grows (a 24-megapixel
+// photo took a tenth longer with 512 rows held). The rows done with still
+// go, so what is held is how far the readers trail the decoder.
 int RowsToKeep(const TSharpPic& picture, int width, int height) {
-    if (int64_t{width} * height * 4 < kBytesWorthDropping) return 0;
-    if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return 0;
-    const int bandSpan = FollowingBandRowSpan(picture.GridStep, kFeatureBlurRadius);
-    int keep = std::max(kRowsKeptAtLeast, 2 * bandSpan);
-    if (!picture.ScoresOnly) {
-        const int fitSpan =
-            FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height());
-        if (fitSpan == 0) return 0;
-        keep = std::max(keep, 2 * fitSpan);
-    }
-    return keep < height ? keep : 0;
+    return RowsMayGo(picture, width, height) ? height : 0;
 }
 
 // The work picture, in one band from the top so that the fit keeps right
