@@ -215,6 +215,8 @@ void BM_TemporaryFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_TemporaryFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Arg 0: everything the window shows; 1: the scores alone, as the scoring
+// tool analyses a picture unless it exports PNGs.
 void BM_StartWhole(benchmark::State& state) {
     const std::string& file = BigJpeg();
     for (auto _ : state) {
@@ -223,13 +225,14 @@ void BM_StartWhole(benchmark::State& state) {
         pic.ThumbWidth = pic.ThumbHeight = 96;
         pic.WorkWidth = 1200;
         pic.WorkHeight = 900;
+        pic.ScoresOnly = state.range(0) != 0;
         pic.State.Set(kStateWait);
         pic.Start();
         pic.Compact();
     }
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
-BENCHMARK(BM_StartWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace orlenta
