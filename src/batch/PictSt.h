@@ -17,6 +17,7 @@
 #include "imaging/Dib.h"
 #include "imaging/FastResampler.h"
 #include "imaging/JPEG_IO.h"
+#include "util/PackedDouble.h"
 #include "util/ZeroedBuffer.h"
 
 namespace orlenta {
@@ -30,8 +31,9 @@ struct CellSample {
     // 1 green, 2 blue.
     uint8_t dRGB[9] = {};
     uint8_t B = 0, G = 0, R = 0;  // the source colour at the cell centre
-    double Score = 0.0;
+    PackedDouble Score;           // 0.0 until scored
 };
+static_assert(sizeof(CellSample) == 20, "a cell packs its score right after its twelve bytes");
 
 // Cells[row][column] over one block of memory; no rows when empty.
 class CellGrid {
