@@ -86,20 +86,27 @@ Outcome RunStart(const std::string& path, int threads, bool scoresOnly = false) 
     return o;
 }
 
+// What the scores alone give too: the same failure or the same cells, mean
+// and map shades, and the source let go.
+void ExpectSameScores(const Outcome& run, const Outcome& expected, const std::string& what) {
+    EXPECT_EQ(run.error, expected.error) << what;
+    EXPECT_EQ(run.state, expected.state) << what;
+    EXPECT_TRUE(run.sourceFreed) << what;
+    EXPECT_EQ(run.cells, expected.cells) << what;
+    EXPECT_EQ(run.shades, expected.shades) << what;
+    EXPECT_EQ(run.mean, expected.mean) << what;
+    EXPECT_EQ(run.sourceWidth, expected.sourceWidth) << what;
+    EXPECT_EQ(run.sourceHeight, expected.sourceHeight) << what;
+}
+
 void ExpectSame(const Outcome& overlapped, const Outcome& plain, const std::string& what) {
-    EXPECT_EQ(overlapped.error, plain.error) << what;
-    EXPECT_EQ(overlapped.state, plain.state) << what;
-    EXPECT_TRUE(overlapped.sourceFreed) << what;
-    EXPECT_EQ(overlapped.cells, plain.cells) << what;
-    EXPECT_EQ(overlapped.mean, plain.mean) << what;
+    ExpectSameScores(overlapped, plain, what);
     EXPECT_EQ(overlapped.workWidth, plain.workWidth) << what;
     EXPECT_EQ(overlapped.work, plain.work) << what;
     EXPECT_EQ(overlapped.thumbWidth, plain.thumbWidth) << what;
     EXPECT_EQ(overlapped.thumb, plain.thumb) << what;
     EXPECT_EQ(overlapped.mapWidth, plain.mapWidth) << what;
     EXPECT_EQ(overlapped.map, plain.map) << what;
-    EXPECT_EQ(overlapped.sourceWidth, plain.sourceWidth) << what;
-    EXPECT_EQ(overlapped.sourceHeight, plain.sourceHeight) << what;
 }
 
 struct Case {
@@ -161,14 +168,7 @@ TEST(ReadAheadTest, ScoresAloneAreTheWholeAnalysisScoresWithoutItsPictures) {
         for (int threads : {1, 2, 3}) {
             const Outcome alone = RunStart(folder.File("p.jpg"), threads, true);
             const std::string what = std::string(c.what) + ", threads " + std::to_string(threads);
-            EXPECT_EQ(alone.error, whole.error) << what;
-            EXPECT_EQ(alone.state, whole.state) << what;
-            EXPECT_TRUE(alone.sourceFreed) << what;
-            EXPECT_EQ(alone.cells, whole.cells) << what;
-            EXPECT_EQ(alone.shades, whole.shades) << what;
-            EXPECT_EQ(alone.mean, whole.mean) << what;
-            EXPECT_EQ(alone.sourceWidth, whole.sourceWidth) << what;
-            EXPECT_EQ(alone.sourceHeight, whole.sourceHeight) << what;
+            ExpectSameScores(alone, whole, what);
             EXPECT_FALSE(alone.temporaryFiles) << what;
             EXPECT_TRUE(AllZero(alone.work) && AllZero(alone.map) && AllZero(alone.thumb)) << what;
         }
