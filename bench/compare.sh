@@ -5,7 +5,9 @@
 #   ours/opencv R      - orlenta-score --jobs 2 over a batch of 20 such
 #                        photos against a Python script with OpenCV that
 #                        reads each one and takes the variance of its Laplacian
-# Each figure is the median of several runs (wall time), taken side by side.
+# Each figure is the median of several runs (wall time), taken side by side;
+# the medians behind the ratios go to stderr, with the one photo's time when
+# the tool also draws and exports its pictures (--map-dir).
 #
 # Usage: bench/compare.sh [PHOTO.jpg [BATCH_DIR]]
 #   PHOTO      a 24-megapixel JPEG (made from the sample photos if not given)
@@ -81,7 +83,7 @@ for name in sys.argv[1:]:
 PY
 
 "$py" - "$runs" "$score" "$photo" "$batch" "$work/laplacian.py" <<'PY'
-import glob, os, statistics, subprocess, sys, time
+import glob, os, statistics, subprocess, sys, tempfile, time
 runs, score, photo, batch, laplacian = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
 files = sorted(glob.glob(os.path.join(batch, "*.jpg")) + glob.glob(os.path.join(batch, "*.JPG")))
 quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -91,16 +93,24 @@ def seconds(command):
     subprocess.run(command, check=True, **quiet)
     return time.perf_counter() - start
 
-decode, analysis, opencv, ours = [], [], [], []
+# The tool makes the pictures the window shows (work picture, map, badged
+# thumbnail) only for --map-dir; that run, PNG encoding included, is shown
+# beside the ratios for the record.
+maps = tempfile.mkdtemp()
+decode, analysis, pictures, opencv, ours = [], [], [], [], []
 for _ in range(runs):  # side by side: each pair runs under the same load
     decode.append(seconds(["djpeg", "-outfile", os.devnull, photo]))
     analysis.append(seconds([score, photo]))
+    pictures.append(seconds([score, "--map-dir", maps, photo]))
+    for name in os.listdir(maps):
+        os.remove(os.path.join(maps, name))
+os.rmdir(maps)
 for _ in range(runs):
     opencv.append(seconds([sys.executable, laplacian] + files))
     ours.append(seconds([score, "--jobs", "2"] + files))
 m = statistics.median
-print(f"decode {m(decode):.3f} s, analysis {m(analysis):.3f} s, opencv {m(opencv):.3f} s, ours {m(ours):.3f} s"
-      f" ({len(files)} photos)", file=sys.stderr)
+print(f"decode {m(decode):.3f} s, analysis {m(analysis):.3f} s (with --map-dir {m(pictures):.3f} s),"
+      f" opencv {m(opencv):.3f} s, ours {m(ours):.3f} s ({len(files)} photos)", file=sys.stderr)
 print(f"analysis/decode {m(analysis) / m(decode):.2f}")
 print(f"ours/opencv {m(ours) / m(opencv):.2f}")
 PY
