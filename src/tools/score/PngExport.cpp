@@ -33,9 +33,9 @@ std::string TrimmedBaseName(const std::string& path) {
     return base;
 }
 
-// Qt's middle compression: a 1200 x 900 map of a photo is written in a
-// third of the time its default takes (140 against 400 ms), half a percent
-// larger.
+// Quality 50 asks Qt's PNG writer for a lighter zlib level than its
+// default: a 1200 x 900 map of a photo is written in a third of the time
+// (140 against 400 ms) and comes out half a percent larger.
 constexpr int kPngQuality = 50;
 
 QByteArray EncodePng(const Bitmap32& bitmap) {
