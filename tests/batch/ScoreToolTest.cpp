@@ -158,6 +158,27 @@ TEST_F(ScoreToolTest, JsonCarriesSizesGridBadgeAndTheExactMean) {
     EXPECT_EQ(green + yellow + red, 37 * 27);  // the inner cells only
 }
 
+// Without --map-dir the tool starts no GUI application: pictures that only
+// Qt reads, through its own code (PNG) or a plugin (TIFF, WebP), still read.
+TEST_F(ScoreToolTest, PicturesQtReadsScoreAsInTheWholeAnalysis) {
+    const QImage picture = test::MakeTestPicture(75, 50, 4).ToImage().convertToFormat(QImage::Format_RGB32);
+    const QStringList names = {"c.png", "c.tiff", "c.webp"};
+    for (const QString& name : names)
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.File(name.toStdString())))) << name.toStdString();
+    const Outcome run = Run({"--json", "c.png", "c.tiff", "c.webp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string meanText = NumberText(lines[i], "mean_score");
+        double mean = -1;
+        ASSERT_EQ(std::from_chars(meanText.data(), meanText.data() + meanText.size(), mean).ec, std::errc());
+        const double expected = Analyse(names[static_cast<qsizetype>(i)].toStdString())->MeanScore;
+        EXPECT_EQ(std::bit_cast<uint64_t>(mean), std::bit_cast<uint64_t>(expected)) << lines[i];
+    }
+}
+
 TEST_F(ScoreToolTest, JsonOfAPlainBlackPictureIsExact) {
     Bitmap32 black(30, 30);
     black.Clear(0xFF000000);
