@@ -1,6 +1,5 @@
 #include "batch/ReadAhead.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -22,25 +21,23 @@ namespace {
 // Smaller pictures are held whole: their memory costs little.
 constexpr int64_t kBytesWorthDropping = int64_t{8} << 20;
 
-// Whether the decoded rows that every stage is done with may go as the
-// decoding goes on. Only when no stage reads the picture whole: the fit
-// resamples on the fast path (so the map gets its base and never reads the
-// picture again) and the features take it.
-bool RowsMayGo(const TSharpPic& picture, int width, int height) {
-    if (int64_t{width} * height * 4 < kBytesWorthDropping) return false;
-    if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return false;
-    return picture.ScoresOnly ||
-           FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height()) > 0;
-}
-
-// How many decoded rows the decoder may hold (0: the whole picture, none
-// going). It is never held back for the readers: on two processors the
-// scores are the slower stage, and a decoder made to wait leaves a processor
-// idle while the work left for after the reading grows (a 24-megapixel
-// photo took a tenth longer with 512 rows held). The rows done with still
-// go, so what is held is how far the readers trail the decoder.
+// How many decoded rows the decoder may hold: 0 to hold the whole picture,
+// none going, else every row, the rows every stage is done with going as
+// the decoding goes on. Rows go only when no stage reads the picture whole:
+// the fit resamples on the fast path (so the map gets its base and never
+// reads the picture again) and the features take it. The decoder is never
+// held back for the readers: on two processors the scores are the slower
+// stage, and a decoder made to wait leaves a processor idle while the work
+// left for after the reading grows (a 24-megapixel photo took a tenth
+// longer with 512 rows held). What is held is how far the readers trail.
 int RowsToKeep(const TSharpPic& picture, int width, int height) {
-    return RowsMayGo(picture, width, height) ? height : 0;
+    if (int64_t{width} * height * 4 < kBytesWorthDropping) return 0;
+    if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return 0;
+    // No fit, or one that reads its rows once, in order.
+    const bool fitLetsRowsGo =
+        picture.ScoresOnly ||
+        FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height()) > 0;
+    return fitLetsRowsGo ? height : 0;
 }
 
 // The work picture, in one band from the top so that the fit keeps right
