@@ -17,7 +17,7 @@
 
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/Parallel.h"
 #include "util/func.h"
 

@@ -11,12 +11,12 @@
 #include <thread>
 #include <utility>
 
-#include "analysis/SharpnessFormulaFast.h"
+#include "analysis/score/SharpnessFormulaFast.h"
 #include "batch/PictureErrors.h"
 #include "batch/ReadAhead.h"
 #include "batch/TempFolder.h"
-#include "imaging/PictureLoader.h"
-#include "imaging/UQPixels.h"  // the owned pixel accessor must be complete here
+#include "imaging/load/PictureLoader.h"
+#include "imaging/pixels/UQPixels.h"  // the owned pixel accessor must be complete here
 #include "util/Errors.h"
 #include "util/Parallel.h"
 #include "util/func.h"

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/Dib.h"
-#include "imaging/FastResampler.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/resample/FastResampler.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "util/PackedDouble.h"
 #include "util/ZeroedBuffer.h"
 

@@ -8,7 +8,7 @@
 
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "ui/InstanceGuard.h"
 #include "ui/TerminationSignals.h"
 #include "ui/Unit2.h"

@@ -3,7 +3,7 @@
 // black shadow.
 #include <QString>
 
-#include "analysis/ResultColours.h"
+#include "analysis/map/ResultColours.h"
 #include "batch/PictSt.h"
 #include "util/Errors.h"
 

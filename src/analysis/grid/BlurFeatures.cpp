@@ -1,4 +1,4 @@
-#include "analysis/BlurFeatures.h"
+#include "analysis/grid/BlurFeatures.h"
 
 #include <immintrin.h>
 
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "batch/PictSt.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/GBlur2.h"
-#include "imaging/GBlurFast.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/blur/GBlur2.h"
+#include "imaging/blur/GBlurFast.h"
 #include "util/Parallel.h"
 #include "util/RowGate.h"
 #include "util/TargetClones.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "batch/PictSt.h"
-#include "imaging/UQPixels.h"
+#include "imaging/pixels/UQPixels.h"
 #include "util/Errors.h"
 
 namespace orlenta {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/ResultColours.h"
+#include "analysis/map/ResultColours.h"
 #include "batch/PictSt.h"
-#include "imaging/FastResampler.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/resample/FastResampler.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
 

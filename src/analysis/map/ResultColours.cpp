@@ -1,4 +1,4 @@
-#include "analysis/ResultColours.h"
+#include "analysis/map/ResultColours.h"
 
 #include <cmath>
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <utility>
 
-#include "analysis/BlurFeatures.h"
-#include "analysis/OrderedSum.h"
-#include "analysis/SharpnessFormula.h"
-#include "analysis/SharpnessFormulaFast.h"
-#include "analysis/SmoothScores.h"
+#include "analysis/grid/BlurFeatures.h"
+#include "analysis/score/OrderedSum.h"
+#include "analysis/score/SharpnessFormula.h"
+#include "analysis/score/SharpnessFormulaFast.h"
+#include "analysis/smooth/SmoothScores.h"
 #include "batch/PictSt.h"
-#include "imaging/GBlur2.h"
-#include "imaging/UQPixels.h"
+#include "imaging/blur/GBlur2.h"
+#include "imaging/pixels/UQPixels.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
 #include "util/RowGate.h"

@@ -6,7 +6,7 @@
 // with it the last bits of many scores.
 #include <cmath>
 
-#include "analysis/FormulaConstants.h"
+#include "analysis/score/FormulaConstants.h"
 #include "batch/PictSt.h"
 
 namespace orlenta::formula {

@@ -1,4 +1,4 @@
-#include "analysis/OrderedSum.h"
+#include "analysis/score/OrderedSum.h"
 
 #include "batch/PictSt.h"
 

@@ -1,9 +1,9 @@
-#include "analysis/SharpnessFormula.h"
+#include "analysis/score/SharpnessFormula.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "analysis/FormulaSteps.h"
+#include "analysis/score/FormulaSteps.h"
 
 namespace orlenta {
 

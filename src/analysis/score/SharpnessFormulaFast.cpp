@@ -1,10 +1,10 @@
-#include "analysis/SharpnessFormulaFast.h"
+#include "analysis/score/SharpnessFormulaFast.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "analysis/FormulaSteps.h"
+#include "analysis/score/FormulaSteps.h"
 
 namespace orlenta {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/SmoothScores.h"
+#include "analysis/smooth/SmoothScores.h"
 
-#include "analysis/ResultColours.h"
+#include "analysis/map/ResultColours.h"
 #include "batch/PictSt.h"
 #include "util/Parallel.h"
 #include "util/TargetClones.h"

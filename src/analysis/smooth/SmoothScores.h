@@ -6,7 +6,7 @@
 // it, with the same shades.
 #include <vector>
 
-#include "analysis/ResultColours.h"
+#include "analysis/map/ResultColours.h"
 #include "batch/PictSt.h"
 
 namespace orlenta {

@@ -1,10 +1,10 @@
-#include "analysis/ExportStat.h"
+#include "analysis/table/ExportStat.h"
 
 #include <QFile>
 #include <charconv>
 #include <cmath>
 
-#include "analysis/TableAppend.h"
+#include "analysis/table/TableAppend.h"
 #include "util/func.h"
 
 namespace orlenta {

@@ -1,4 +1,4 @@
-#include "analysis/TableAppend.h"
+#include "analysis/table/TableAppend.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "imaging/Bitmap32.h"
+#include "imaging/bitmap/Bitmap32.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "imaging/PictureLimits.h"
+#include "imaging/bitmap/PictureLimits.h"
 #include "util/Errors.h"
 
 namespace orlenta {

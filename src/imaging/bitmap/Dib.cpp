@@ -1,12 +1,12 @@
-#include "imaging/Dib.h"
+#include "imaging/bitmap/Dib.h"
 
 #include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/PictureLimits.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/PictureLimits.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
 

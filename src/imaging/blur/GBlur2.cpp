@@ -1,4 +1,4 @@
-#include "imaging/GBlur2.h"
+#include "imaging/blur/GBlur2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/Dib.h"
+#include "imaging/bitmap/Dib.h"
 #include "util/Errors.h"
 
 namespace orlenta {

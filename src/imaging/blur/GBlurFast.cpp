@@ -1,4 +1,4 @@
-#include "imaging/GBlurFast.h"
+#include "imaging/blur/GBlurFast.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/Dib.h"
-#include "imaging/GBlur2.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/blur/GBlur2.h"
 #include "util/Parallel.h"
 #include "util/TargetClones.h"
 #include "util/VectorSupport.h"

@@ -1,7 +1,7 @@
-#include "imaging/JpegLibrary.h"
+#include "imaging/codec/JpegLibrary.h"
 
-#include "imaging/Dib.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/codec/JPEG_IO.h"
 
 namespace orlenta {
 

@@ -9,11 +9,11 @@
 #include <system_error>
 #include <vector>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/Dib.h"
-#include "imaging/JPEG_IO.h"
-#include "imaging/JpegLibrary.h"
-#include "imaging/PictureLimits.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/JpegLibrary.h"
+#include "imaging/bitmap/PictureLimits.h"
 #include "util/Errors.h"
 
 namespace orlenta {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/Dib.h"
-#include "imaging/JPEG_IO.h"
-#include "imaging/JpegLibrary.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/JpegLibrary.h"
 #include "util/Errors.h"
 
 namespace orlenta {

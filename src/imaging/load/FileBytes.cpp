@@ -1,4 +1,4 @@
-#include "imaging/FileBytes.h"
+#include "imaging/load/FileBytes.h"
 
 #include <unistd.h>
 

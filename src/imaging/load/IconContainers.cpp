@@ -1,10 +1,10 @@
-#include "imaging/IconContainers.h"
+#include "imaging/load/IconContainers.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "imaging/PictureLimits.h"
+#include "imaging/bitmap/PictureLimits.h"
 
 namespace orlenta {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "imaging/FileBytes.h"
+#include "imaging/load/FileBytes.h"
 
 namespace orlenta {
 

@@ -1,9 +1,9 @@
-#include "imaging/PictureCompleteness.h"
+#include "imaging/load/PictureCompleteness.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "imaging/PictureLimits.h"
+#include "imaging/bitmap/PictureLimits.h"
 
 namespace orlenta {
 

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QSize>
 
-#include "imaging/FileBytes.h"
+#include "imaging/load/FileBytes.h"
 
 namespace orlenta {
 

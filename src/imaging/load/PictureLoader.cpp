@@ -1,7 +1,7 @@
 // The generic picture loader: any format that Qt's image readers know,
 // recognised by content first and by extension second, delivered as a
 // 32-bit bitmap.
-#include "imaging/PictureLoader.h"
+#include "imaging/load/PictureLoader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,12 +19,12 @@
 #include <string>
 #include <system_error>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/FileBytes.h"
-#include "imaging/IconContainers.h"
-#include "imaging/JPEG_IO.h"
-#include "imaging/PictureCompleteness.h"
-#include "imaging/PictureLimits.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/FileBytes.h"
+#include "imaging/load/IconContainers.h"
+#include "imaging/codec/JPEG_IO.h"
+#include "imaging/load/PictureCompleteness.h"
+#include "imaging/bitmap/PictureLimits.h"
 #include "util/Errors.h"
 #include "util/func.h"
 

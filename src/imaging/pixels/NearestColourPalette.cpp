@@ -1,4 +1,4 @@
-#include "imaging/NearestColourPalette.h"
+#include "imaging/pixels/NearestColourPalette.h"
 
 #include <limits>
 #include <utility>

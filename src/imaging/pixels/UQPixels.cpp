@@ -1,4 +1,4 @@
-#include "imaging/UQPixels.h"
+#include "imaging/pixels/UQPixels.h"
 
 #include <algorithm>
 #include <string>

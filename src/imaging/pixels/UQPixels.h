@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "imaging/Dib.h"
-#include "imaging/NearestColourPalette.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/pixels/NearestColourPalette.h"
 
 namespace orlenta {
 

@@ -1,10 +1,10 @@
-#include "imaging/CubicResampler.h"
+#include "imaging/resample/CubicResampler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "imaging/Bitmap32.h"
+#include "imaging/bitmap/Bitmap32.h"
 #include "util/Errors.h"
 
 namespace orlenta {

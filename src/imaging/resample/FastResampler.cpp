@@ -1,4 +1,4 @@
-#include "imaging/FastResampler.h"
+#include "imaging/resample/FastResampler.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -13,8 +13,8 @@
 #include <mutex>
 #include <vector>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/CubicResampler.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/resample/CubicResampler.h"
 #include "util/Parallel.h"
 #include "util/TargetClones.h"
 #include "util/VectorSupport.h"

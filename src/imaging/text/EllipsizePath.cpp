@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "imaging/PictureLoader.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/func.h"
 
 namespace orlenta {
