@@ -18,6 +18,7 @@
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
 #include "imaging/load/PictureLoader.h"
+#include "imaging/resample/FastResampler.h"
 #include "util/Parallel.h"
 #include "util/func.h"
 

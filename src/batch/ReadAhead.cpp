@@ -8,9 +8,8 @@
 
 #include "analysis/grid/BlurFeatures.h"
 #include "batch/PictSt.h"
-#include "imaging/resample/FastResampler.h"
-#include "imaging/codec/JPEG_IO.h"
-#include "imaging/load/PictureLoader.h"
+#include "imaging/codec/JpegReader.h"
+#include "imaging/resample/FitPicture.h"
 #include "util/Parallel.h"
 #include "util/RowGate.h"
 

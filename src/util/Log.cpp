@@ -11,7 +11,9 @@
 #include <mutex>
 
 #include "util/FileOps.h"
-#include "util/func.h"
+#include "util/Log.h"
+#include "util/FileNames.h"
+#include "util/FuncStart.h"
 
 namespace orlenta {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/bitmap/Dib.h"
-#include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/JpegLibrary.h"
 
 namespace orlenta {
 namespace {

@@ -1,17 +1,13 @@
-// The score badge: the mean score with one decimal on a light box in the
-// thumbnail's top-left corner, coloured by its band, with a white edge and a
-// black shadow.
+#include "analysis/badge/DrawBadge.h"
+
 #include <QString>
 
 #include "analysis/map/ResultColours.h"
-#include "batch/PictSt.h"
-#include "util/Errors.h"
+#include "imaging/bitmap/Bitmap32.h"
 
 namespace orlenta {
 
-namespace {
-
-void Draw(Bitmap32& thumb, double mean) {
+void DrawBadge(Bitmap32& thumb, double mean) {
     const uint32_t colour = BadgeColour(mean);
     thumb.SetFont(QStringLiteral("Verdana"), 9);
     const QString text = QString::fromStdString(BadgeText(mean));
@@ -24,16 +20,9 @@ void Draw(Bitmap32& thumb, double mean) {
     thumb.TextOut(2, 2, text, colour);
 }
 
-}  // namespace
-
-void TSharpPic::DrawBadge(double mean) {
-    if (!ThumbBitmap) throw AssertionError("There is no thumbnail to draw the score on");
-    Draw(*ThumbBitmap, mean);
-}
-
 void PrepareBadgeFont() {
     Bitmap32 scratch(32, 16);
-    Draw(scratch, 0.0);
+    DrawBadge(scratch, 0.0);
 }
 
 }  // namespace orlenta

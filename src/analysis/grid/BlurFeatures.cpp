@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "batch/PictSt.h"
+#include "analysis/grid/CellGrid.h"
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/blur/GBlur2.h"
 #include "imaging/blur/GBlurFast.h"

@@ -1,11 +1,11 @@
-// The sampling grid over the full-size picture and the blur-difference
-// features recorded at its centres.
+#include "analysis/grid/Grid.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "batch/PictSt.h"
+#include "imaging/bitmap/Bitmap32.h"
 #include "imaging/pixels/UQPixels.h"
 #include "util/Errors.h"
 
@@ -33,55 +33,46 @@ std::vector<int32_t> GridCentres(int extent, int step) {
     return step > 0 ? Centres(std::max(CentreCount(extent, step), 0), step) : std::vector<int32_t>{};
 }
 
-Spans MapSquareSpans(const std::vector<int32_t>& centres, int step) {
-    const int half = step / 2;
-    Spans spans;
-    for (size_t i = 1; i + 1 < centres.size(); ++i) spans.emplace_back(centres[i] - half, centres[i] + half);
-    return spans;
-}
-
-void TSharpPic::BuildGrid() {
-    if (!SourceBitmap) throw AssertionError("There is no picture to analyse");
-    if (GridStep <= 0) throw RangeError("The sampling grid step must be positive");
-    const int width = SourceBitmap->Width();
-    const int height = SourceBitmap->Height();
-    const int columns = CentreCount(width, GridStep);
-    const int rows = CentreCount(height, GridStep);
+void BuildGrid(int width, int height, int step, std::vector<int32_t>& rowCentres,
+               std::vector<int32_t>& columnCentres, CellGrid& cells) {
+    if (step <= 0) throw RangeError("The sampling grid step must be positive");
+    const int columns = CentreCount(width, step);
+    const int rows = CentreCount(height, step);
     if (columns < 0 || rows < 0)
         throw RangeError("The picture is too small to analyse (" + std::to_string(width) + " x " +
                          std::to_string(height) + " pixels)");
-    ColumnCentres = Centres(columns, GridStep);
-    RowCentres = Centres(rows, GridStep);
-    Cells.Resize(rows, columns);
-    MapShades = {};
+    columnCentres = Centres(columns, step);
+    rowCentres = Centres(rows, step);
+    cells.Resize(rows, columns);
 }
 
 // The blur copy reads back as 0x00BBGGRR, the source as 0xAARRGGBB: the
 // channels are paired by colour, not by byte position.
-void TSharpPic::SampleBlurPass(int pass) {
+void SampleBlurPass(const Dib* blurred, const TQuickPixels& blurPixels, const Bitmap32& source,
+                    const std::vector<int32_t>& rowCentres, const std::vector<int32_t>& columnCentres,
+                    CellGrid& cells, int pass) {
     if (pass < 0 || pass > 2) throw RangeError("Blur pass " + std::to_string(pass) + " does not exist");
-    if (!BlurPixels || !SourceBitmap) throw AssertionError("The blur copy is not ready for sampling");
-    const int rows = static_cast<int>(RowCentres.size());
-    const int columns = static_cast<int>(ColumnCentres.size());
+    const int rows = static_cast<int>(rowCentres.size());
+    const int columns = static_cast<int>(columnCentres.size());
     const int first = 3 * pass;
     // The 24-bit copy is read straight from its rows, as the accessor reads
     // it (blue, green, red in memory become 0x00BBGGRR), without an indirect
     // call per cell.
-    const bool direct = BlurBitmap && BlurBitmap->Format() == PixelFormat::Bits24;
+    const bool direct = blurred && blurred->Format() == PixelFormat::Bits24;
     for (int k = 0; k < rows; ++k) {
-        const int y = RowCentres[k];
-        CellSample* row = Cells[k];
-        const uint8_t* blurRow = direct ? BlurBitmap->ScanLine(y) : nullptr;
+        const int y = rowCentres[k];
+        CellSample* row = cells[k];
+        const uint8_t* blurRow = direct ? blurred->ScanLine(y) : nullptr;
         for (int i = 0; i < columns; ++i) {
-            const int x = ColumnCentres[i];
+            const int x = columnCentres[i];
             const uint8_t* p = direct ? blurRow + 3 * x : nullptr;
-            const uint32_t blurred = direct ? uint32_t{p[2]} | uint32_t{p[1]} << 8 | uint32_t{p[0]} << 16
-                                            : BlurPixels->GetPixel(x, y);
-            const uint32_t source = SourceBitmap->Pixel(x, y);
+            const uint32_t blurredColour = direct ? uint32_t{p[2]} | uint32_t{p[1]} << 8 | uint32_t{p[0]} << 16
+                                                   : blurPixels.GetPixel(x, y);
+            const uint32_t colour = source.Pixel(x, y);
             uint8_t* d = row[i].dRGB;
-            d[first + 0] = static_cast<uint8_t>(ChannelDifference(blurred, source >> 16));
-            d[first + 1] = static_cast<uint8_t>(ChannelDifference(blurred >> 8, source >> 8));
-            d[first + 2] = static_cast<uint8_t>(ChannelDifference(blurred >> 16, source));
+            d[first + 0] = static_cast<uint8_t>(ChannelDifference(blurredColour, colour >> 16));
+            d[first + 1] = static_cast<uint8_t>(ChannelDifference(blurredColour >> 8, colour >> 8));
+            d[first + 2] = static_cast<uint8_t>(ChannelDifference(blurredColour >> 16, colour));
         }
     }
 }

@@ -1,14 +1,17 @@
-// The analysis proper of one picture: features at every grid centre, a score
-// per cell and the mean score.
+#include "analysis/score/ComputeScores.h"
+
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "analysis/grid/BlurFeatures.h"
+#include "analysis/grid/Grid.h"
 #include "analysis/score/OrderedSum.h"
 #include "analysis/score/SharpnessFormula.h"
 #include "analysis/score/SharpnessFormulaFast.h"
 #include "analysis/smooth/SmoothScores.h"
-#include "batch/PictSt.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Dib.h"
 #include "imaging/blur/GBlur2.h"
 #include "imaging/pixels/UQPixels.h"
 #include "util/Errors.h"
@@ -21,31 +24,23 @@ namespace {
 
 constexpr int kBlurPasses = 3;
 
-// The blur copy lives only while the scores are computed, whichever way the
-// computation ends. The accessor goes first: it points into the copy.
-class BlurCopyRelease {
-public:
-    explicit BlurCopyRelease(TSharpPic& picture) : picture_(picture) {}
-    ~BlurCopyRelease() {
-        picture_.BlurPixels.reset();
-        picture_.BlurBitmap.reset();
-    }
-    BlurCopyRelease(const BlurCopyRelease&) = delete;
-    BlurCopyRelease& operator=(const BlurCopyRelease&) = delete;
-
-private:
-    TSharpPic& picture_;
+// What the stages of the scores read and write.
+struct Scoring {
+    const Bitmap32& source;
+    const std::vector<int32_t>& rowCentres;
+    const std::vector<int32_t>& columnCentres;
+    CellGrid& cells;
 };
 
 // The source colour and the score of every cell of rows First .. Last - 1.
-void ScoreRows(TSharpPic& picture, int first, int last) {
+void ScoreRows(const Scoring& s, int first, int last) {
     const FastCellFormula& formula = FastCellFormula::Instance();
-    const int columns = static_cast<int>(picture.ColumnCentres.size());
+    const int columns = static_cast<int>(s.columnCentres.size());
     for (int k = first; k < last; ++k) {
-        const uint32_t* line = picture.SourceBitmap->ScanLine(picture.RowCentres[k]);
-        CellSample* row = picture.Cells[k];
+        const uint32_t* line = s.source.ScanLine(s.rowCentres[k]);
+        CellSample* row = s.cells[k];
         for (int i = 0; i < columns; ++i) {
-            const uint32_t source = line[picture.ColumnCentres[i]];
+            const uint32_t source = line[s.columnCentres[i]];
             CellSample& cell = row[i];
             cell.R = static_cast<uint8_t>(source >> 16);
             cell.G = static_cast<uint8_t>(source >> 8);
@@ -57,15 +52,15 @@ void ScoreRows(TSharpPic& picture, int first, int last) {
 
 // The sum of the cell scores, each addition in extended precision and
 // stored back as a double, as the mean has always been formed.
-double ScoreCells(TSharpPic& picture) {
+double ScoreCells(const Scoring& s) {
     double sum = 0.0;
-    const int rows = static_cast<int>(picture.RowCentres.size());
-    const int columns = static_cast<int>(picture.ColumnCentres.size());
+    const int rows = static_cast<int>(s.rowCentres.size());
+    const int columns = static_cast<int>(s.columnCentres.size());
     for (int k = 0; k < rows; ++k) {
-        const int y = picture.RowCentres[k];
-        CellSample* row = picture.Cells[k];
+        const int y = s.rowCentres[k];
+        CellSample* row = s.cells[k];
         for (int i = 0; i < columns; ++i) {
-            const uint32_t source = picture.SourceBitmap->Pixel(picture.ColumnCentres[i], y);
+            const uint32_t source = s.source.Pixel(s.columnCentres[i], y);
             CellSample& cell = row[i];
             cell.R = static_cast<uint8_t>(source >> 16);
             cell.G = static_cast<uint8_t>(source >> 8);
@@ -78,66 +73,67 @@ double ScoreCells(TSharpPic& picture) {
 }
 
 // The reference: three whole-picture blurs of a 24-bit copy, each sampled
-// at the grid centres.
-void BlurAndSample(TSharpPic& picture) {
-    BlurCopyRelease release(picture);
-    picture.BlurBitmap = std::make_unique<Dib>();
-    picture.BlurBitmap->AssignFrom(*picture.SourceBitmap);
-    picture.BlurBitmap->SetPixelFormat(PixelFormat::Bits24);
+// at the grid centres. The copy lives only while it is sampled; the
+// accessor goes first, it points into the copy.
+void BlurAndSample(const Scoring& s) {
+    Dib blurred;
+    blurred.AssignFrom(s.source);
+    blurred.SetPixelFormat(PixelFormat::Bits24);
     // Attached once: the blur rewrites the copy's pixels where they are.
-    picture.BlurPixels = std::make_unique<TQuickPixels>();
-    picture.BlurPixels->Attach(*picture.BlurBitmap);
+    const auto pixels = std::make_unique<TQuickPixels>();
+    pixels->Attach(blurred);
     for (int pass = 0; pass < kBlurPasses; ++pass) {
-        GBlur(*picture.BlurBitmap, kFeatureBlurRadius);
-        picture.SampleBlurPass(pass);
+        GBlur(blurred, kFeatureBlurRadius);
+        SampleBlurPass(&blurred, *pixels, s.source, s.rowCentres, s.columnCentres, s.cells, pass);
     }
 }
 
 }  // namespace
 
-void TSharpPic::ComputeScores(const FollowedRows* sourceRows, int smoothPasses) {
-    BuildGrid();
+double ComputeScores(const Bitmap32& source, const std::vector<int32_t>& rowCentres,
+                     const std::vector<int32_t>& columnCentres, int step, CellGrid& cells, int smoothPasses,
+                     InnerShades& shades, const FollowedRows* sourceRows) {
+    const Scoring scoring{source, rowCentres, columnCentres, cells};
     double sum = 0.0;
     // The reference path smooths the grid whole, after the mean.
     const bool reference = ReferenceOnly();
     if (reference) {
-        if (sourceRows) sourceRows->gate.Require(SourceBitmap->Height());
-        BlurAndSample(*this);
-        sum = ScoreCells(*this);
+        if (sourceRows) sourceRows->gate.Require(source.Height());
+        BlurAndSample(scoring);
+        sum = ScoreCells(scoring);
     } else {
         // Each band is scored as soon as its features are in, while its
         // cells are still in the cache, summed when its turn comes, and
         // smoothed right behind the sum.
-        InnerShades shades;
-        SmoothInOrder smoothing(Cells, smoothPasses, shades);
-        OrderedSum ordered(Cells, [&smoothing](int row) { smoothing.RowScored(row); });
+        InnerShades made;
+        SmoothInOrder smoothing(cells, smoothPasses, made);
+        OrderedSum ordered(cells, [&smoothing](int row) { smoothing.RowScored(row); });
         const auto score = [&](int first, int last) {
-            ScoreRows(*this, first, last);
+            ScoreRows(scoring, first, last);
             ordered.RowsScored(first, last);
         };
-        if (!SampleBlurFeatures(*SourceBitmap, kFeatureBlurRadius, RowCentres, ColumnCentres, Cells, AnalysisThreads(),
+        if (!SampleBlurFeatures(source, kFeatureBlurRadius, rowCentres, columnCentres, cells, AnalysisThreads(),
                                 sourceRows, score)) {
-            if (sourceRows) sourceRows->gate.Require(SourceBitmap->Height());
-            BlurAndSample(*this);
-            ParallelRanges(static_cast<int>(RowCentres.size()), AnalysisThreads(), 16, score);
+            if (sourceRows) sourceRows->gate.Require(source.Height());
+            BlurAndSample(scoring);
+            ParallelRanges(static_cast<int>(rowCentres.size()), AnalysisThreads(), 16, score);
         }
         sum = ordered.Total();
         smoothing.Finish();
-        MapShades = std::move(shades);
+        shades = std::move(made);
     }
 
-    MeanScore = 0.0;
-    const size_t rows = RowCentres.size();
-    const size_t columns = ColumnCentres.size();
+    const size_t rows = rowCentres.size();
+    const size_t columns = columnCentres.size();
     // 0/0 has no value; a grid without cells means the picture was 3 to 5
-    // pixels across, and MeanScore keeps its 0.
+    // pixels across.
     if (rows == 0 || columns == 0)
-        throw FloatError("The picture is too small to analyse: it needs at least " +
-                         std::to_string(2 * GridStep) + " x " + std::to_string(2 * GridStep) +
-                         " pixels");
-    MeanScore = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(rows) /
-                                    static_cast<long double>(columns));
-    if (reference) SmoothScores(smoothPasses);
+        throw FloatError("The picture is too small to analyse: it needs at least " + std::to_string(2 * step) +
+                         " x " + std::to_string(2 * step) + " pixels");
+    const double mean = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(rows) /
+                                            static_cast<long double>(columns));
+    if (reference) SmoothScores(cells, smoothPasses, shades);
+    return mean;
 }
 
 }  // namespace orlenta

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "analysis/score/FormulaConstants.h"
-#include "batch/PictSt.h"
+#include "analysis/grid/CellGrid.h"
 
 namespace orlenta::formula {
 

@@ -1,6 +1,6 @@
 #include "analysis/score/OrderedSum.h"
 
-#include "batch/PictSt.h"
+#include "analysis/grid/CellGrid.h"
 
 namespace orlenta {
 

@@ -6,7 +6,7 @@
 // implementations of the same formula.
 #include <cstdint>
 
-#include "batch/PictSt.h"
+#include "analysis/grid/CellGrid.h"
 
 namespace orlenta {
 

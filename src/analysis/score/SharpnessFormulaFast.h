@@ -9,7 +9,7 @@
 //    Outside it, the true arctangent is more than 1e-12 away from the
 //    threshold (checked when the bracket is made), a thousand times more
 //    than the error of atanl and of the rounding to double together.
-#include "batch/PictSt.h"
+#include "analysis/grid/CellGrid.h"
 #include "util/ZeroedBuffer.h"
 
 namespace orlenta {

@@ -1,15 +1,10 @@
-// Spreads every high cell score over its neighbourhood before the map is
-// painted: repeated 3 x 3 maximum filters, each done as a pass along the rows
-// and a pass along the columns.
+#include "analysis/smooth/SmoothScores.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "analysis/smooth/SmoothScores.h"
-
-#include "analysis/map/ResultColours.h"
-#include "batch/PictSt.h"
 #include "util/Parallel.h"
 #include "util/TargetClones.h"
 #include "util/ZeroedBuffer.h"
@@ -47,6 +42,8 @@ void AlongColumns(const ZeroedBuffer<double>& temp, CellGrid& cells) {
     }
 }
 
+// The reference: each pass a step along the rows and a step along the
+// columns.
 void SmoothStepByStep(CellGrid& cells, int passes) {
     ZeroedBuffer<double> temp(cells.Count());
     for (int pass = 0; pass < passes; ++pass) {
@@ -148,13 +145,13 @@ double* SmoothInOrder::Slot(int row) {
     return ring_.data() + static_cast<size_t>(row % slots_) * static_cast<size_t>(columns_);
 }
 
-void TSharpPic::SmoothScores(int passes) {
-    MapShades = {};
-    if (passes <= 0 || Cells.Empty()) return;
+void SmoothScores(CellGrid& cells, int passes, InnerShades& shades) {
+    shades = {};
+    if (passes <= 0 || cells.Empty()) return;
     if (ReferenceOnly())
-        SmoothStepByStep(Cells, passes);
+        SmoothStepByStep(cells, passes);
     else
-        SmoothInOneGo(Cells, passes, MapShades);
+        SmoothInOneGo(cells, passes, shades);
 }
 
 }  // namespace orlenta

@@ -1,15 +1,24 @@
 #pragma once
-// The smoothing of the scores made row by row while they are summed: each
-// row is smoothed as soon as the rows within Passes below it are scored,
-// while they are still in the cache, instead of in a pass of its own over
-// the whole grid afterwards. The grid ends as SmoothScores(Passes) leaves
-// it, with the same shades.
+// The smoothing of the cell scores: repeated 3 x 3 maximum filters that
+// spread every high score over its neighbourhood before the map is painted.
 #include <vector>
 
+#include "analysis/grid/CellGrid.h"
+#include "analysis/map/MapShades.h"
 #include "analysis/map/ResultColours.h"
-#include "batch/PictSt.h"
 
 namespace orlenta {
+
+// Passes 3 x 3 maximum filters over the inner cells of Cells (the edge
+// cells keep their scores). Shades become those of the smoothed scores, or
+// empty on the reference path, which smooths pass by pass.
+void SmoothScores(CellGrid& cells, int passes, InnerShades& shades);
+
+// The smoothing made row by row while the scores are summed: each row is
+// smoothed as soon as the rows within Passes below it are scored, while
+// they are still in the cache, instead of in a pass of its own over the
+// whole grid afterwards. The grid ends as SmoothScores(Passes) leaves it,
+// with the same shades.
 
 class SmoothInOrder {
 public:

@@ -103,16 +103,15 @@ void AppendStatRow(std::string& out, const CellSample& cell, const std::string& 
     out += "|\r\n";
 }
 
-void ExportStat(TSharpPic& picture, const std::string& tableName) {
-    const std::optional<double> rating = ReadRating(picture.FileName);
+void ExportStat(const QString& fileName, const CellGrid& cells, const std::string& tableName) {
+    const std::optional<double> rating = ReadRating(fileName);
     if (!rating) return;
-    const DetailHistogram histogram = CountDetailSums(picture.Cells);
-    const DetailBounds bounds =
-        FindDetailBounds(histogram, static_cast<int64_t>(picture.Cells.Count()));
+    const DetailHistogram histogram = CountDetailSums(cells);
+    const DetailBounds bounds = FindDetailBounds(histogram, static_cast<int64_t>(cells.Count()));
 
     const std::string ratingText = StatRatingText(*rating);
     std::string rows;
-    for (const CellSample& cell : picture.Cells) {
+    for (const CellSample& cell : cells) {
         const int s = DetailSum(cell);
         if (bounds.Lower <= s && s <= bounds.Upper) AppendStatRow(rows, cell, ratingText);
     }

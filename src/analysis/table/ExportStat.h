@@ -8,15 +8,16 @@
 #include <optional>
 #include <string>
 
-#include "batch/PictSt.h"
+#include "analysis/grid/CellGrid.h"
 
 namespace orlenta {
 
-// Appends the rated picture's selected cells to the table TableName (created
-// with its header when missing). An unrated picture leaves it untouched.
+// Appends the selected cells of the picture FileName, whose grid is Cells,
+// to the table TableName (created with its header when missing), when the
+// name carries a rating. An unrated picture leaves it untouched.
 // InOutError when the table cannot be opened, written or closed; the table
 // then holds exactly what it held before.
-void ExportStat(TSharpPic& picture, const std::string& tableName);
+void ExportStat(const QString& fileName, const CellGrid& cells, const std::string& tableName);
 
 // The rating in front of the first blank, which must be one of the first four
 // characters; nothing when there is no such number from 0 to 6.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/CpuInfo.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>

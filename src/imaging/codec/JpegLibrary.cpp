@@ -1,7 +1,6 @@
 #include "imaging/codec/JpegLibrary.h"
 
 #include "imaging/bitmap/Dib.h"
-#include "imaging/codec/JPEG_IO.h"
 
 namespace orlenta {
 

@@ -3,6 +3,7 @@
 // own error handler ends the process and prints to stderr; ours jumps back to
 // the step that failed and prints nothing.
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
@@ -65,5 +66,8 @@ private:
 // Bytes per pixel the JPEG code moves into or out of Bitmap: 1 for an 8-bit,
 // 3 for a 24-bit bitmap, 0 for any other pixel format.
 int JpegChannelsOf(const Dib& bitmap);
+
+// Row padding of a DIB row of Width pixels of Channels bytes.
+uint32_t JpegRowPadding(uint32_t width, uint32_t channels);
 
 }  // namespace orlenta

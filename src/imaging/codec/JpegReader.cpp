@@ -11,7 +11,7 @@
 
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
-#include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/JpegReader.h"
 #include "imaging/codec/JpegLibrary.h"
 #include "imaging/bitmap/PictureLimits.h"
 #include "util/Errors.h"

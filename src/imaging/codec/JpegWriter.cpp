@@ -9,7 +9,7 @@
 
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
-#include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/JpegWriter.h"
 #include "imaging/codec/JpegLibrary.h"
 #include "util/Errors.h"
 

@@ -1,11 +1,13 @@
 #pragma once
 // The generic picture loader (any format Qt's image readers know, by content
-// first, then by extension) and the fitting of a picture into a box with the
-// cubic kernel resampler. Also the path shortening of the thumbnail captions.
-#include <QFontMetrics>
+// first, then by extension); with it, as one unit, the fitting of a picture
+// into a box and the path shortening of the thumbnail captions.
 #include <QImage>
 #include <QString>
 #include <string>
+
+#include "imaging/resample/FitPicture.h"
+#include "imaging/text/EllipsizePath.h"
 
 namespace orlenta {
 
@@ -39,21 +41,5 @@ struct PictureHolder {
 // decode as "<name>: Loading error" (level 5); an empty name logs nothing.
 // Never raises: every failure ends in Holder.Failure.
 void LoadPicture(const std::string& fileName, PictureHolder& holder);
-
-// Scales Source down into the box of Target's current size (0 counts as 64),
-// keeping the aspect ratio and never enlarging. FloatError for an empty Source.
-void FitPicture(Bitmap32& source, Bitmap32& target);
-// Resizes Target to Source's size times Scale (rounded to the nearest,
-// ties to even; RangeError beyond 32 bits) and draws Source into it with the
-// cubic resampler, or copies it when the sizes are equal. A size that
-// rounds to 0 leaves Target empty.
-void StretchPicture(Bitmap32& source, Bitmap32& target, double scale);
-
-int MeasureTextWidth(const QString& text, const QFontMetrics& metrics);
-// Text when it fits MaxWidth pixels; else its head up to the first path
-// separator ('\\' or '/', at least 1 and at most 40 characters), "..." and
-// the longest end of Text that fits (possibly none: then the result is wider
-// than MaxWidth).
-QString EllipsizePath(const QString& text, int maxWidth, const QFontMetrics& metrics);
 
 }  // namespace orlenta

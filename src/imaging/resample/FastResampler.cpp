@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "imaging/bitmap/Bitmap32.h"
+#include "imaging/resample/AxisTables.h"
 #include "imaging/resample/CubicResampler.h"
 #include "util/Parallel.h"
 #include "util/TargetClones.h"
@@ -23,98 +24,14 @@ namespace orlenta {
 
 namespace {
 
-constexpr int kChannels = 4;
-constexpr int64_t kFullScale = 255 * 65'536;
-
-// Source pixels a horizontal step in vectors reads at once.
-constexpr int kGroup = 4;
-
-// The weight lists of one axis as flat arrays.
-struct AxisTable {
-    std::vector<int32_t> start;   // entries of target pixel i: start[i] .. start[i + 1] - 1
-    std::vector<int32_t> source;  // source pixel of each entry
-    std::vector<int32_t> weight;
-    int64_t largestAbsSum = 0;    // the largest sum of |weight| of one target pixel
-    // The same lists over runs of neighbouring source pixels, kGroup at a
-    // time: target pixel i reads source pixels first[i] onwards, with the
-    // weights runStart[i] .. runStart[i + 1] - 1 (zero for a pixel it does
-    // not read; summed for one it reads twice, as the clamped ends do).
-    // Its sum is the same integer either way.
-    std::vector<int32_t> first;
-    std::vector<int32_t> runStart;
-    std::vector<int32_t> runWeight;
-    int32_t runReach = 0;  // how far past the last source pixel a run may reach
-};
-
-// The weight runs of one target pixel's entries Begin .. End - 1.
-void AddRun(AxisTable& table, int32_t begin, int32_t end) {
-    int32_t low = INT32_MAX, high = INT32_MIN;
-    for (int32_t e = begin; e < end; ++e) {
-        low = std::min(low, table.source[e]);
-        high = std::max(high, table.source[e]);
-    }
-    if (begin == end) low = high = 0;
-    const int32_t length = (high - low + 1 + kGroup - 1) / kGroup * kGroup;
-    const size_t at = table.runWeight.size();
-    table.runWeight.resize(at + static_cast<size_t>(length), 0);
-    for (int32_t e = begin; e < end; ++e)
-        table.runWeight[at + static_cast<size_t>(table.source[e] - low)] += table.weight[e];
-    table.first.push_back(low);
-    table.runStart.push_back(static_cast<int32_t>(table.runWeight.size()));
-    table.runReach = std::max(table.runReach, low + length - 1 - high);
-}
-
-AxisTable MakeAxis(int32_t sourceSize, int32_t targetSize) {
-    AxisTable table;
-    const std::vector<CubicWeightList> lists = CubicAxisWeights(sourceSize, targetSize);
-    size_t entries = 0;
-    for (const CubicWeightList& list : lists) entries += list.size();
-    table.source.reserve(entries);
-    table.weight.reserve(entries);
-    table.start.reserve(lists.size() + 1);
-    table.start.push_back(0);
-    for (const CubicWeightList& list : lists) {
-        int64_t absSum = 0;
-        for (const CubicWeight& entry : list) {
-            table.source.push_back(entry.Source);
-            table.weight.push_back(entry.Weight);
-            absSum += std::abs(int64_t{entry.Weight});
-        }
-        table.largestAbsSum = std::max(table.largestAbsSum, absSum);
-        table.start.push_back(static_cast<int32_t>(table.source.size()));
-    }
-    table.runStart.push_back(0);
-    for (size_t i = 0; i + 1 < table.start.size(); ++i) AddRun(table, table.start[i], table.start[i + 1]);
-    return table;
-}
-
-// The tables of the last few axes made: one picture's fits ask for the same
-// two several times over (the checks, the fit, the map), and each making
-// allocates a weight list per target pixel.
-std::shared_ptr<const AxisTable> Axis(int32_t sourceSize, int32_t targetSize) {
-    constexpr size_t kKept = 6;
-    using Entry = std::pair<std::pair<int32_t, int32_t>, std::shared_ptr<const AxisTable>>;
-    static std::mutex lock;
-    static std::vector<Entry> recent;  // the most recently asked for last
-    const std::pair key{sourceSize, targetSize};
-    {
-        std::lock_guard hold(lock);
-        const auto found = std::find_if(recent.begin(), recent.end(), [&](const Entry& e) { return e.first == key; });
-        if (found != recent.end()) {
-            std::rotate(found, found + 1, recent.end());
-            return recent.back().second;
-        }
-    }
-    auto table = std::make_shared<const AxisTable>(MakeAxis(sourceSize, targetSize));
-    std::lock_guard hold(lock);
-    recent.emplace_back(key, table);
-    if (recent.size() > kKept) recent.erase(recent.begin());
-    return table;
-}
-
-bool FitsIn32Bits(const AxisTable& columns, const AxisTable& rows) {
-    return 255 * columns.largestAbsSum * rows.largestAbsSum < (int64_t{1} << 31);
-}
+using fit::AxisTable;
+using fit::kChannels;
+using fit::kGroup;
+using fit::LoadSums;
+using fit::PixelOf;
+using fit::PixelSums;
+using fit::Axis;
+using fit::FitsIn32Bits;
 
 ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t weight,
                                                                 int n) {
@@ -220,15 +137,6 @@ void AddRows(int32_t* sums, const uint8_t* const* rows, const int32_t* weights, 
     for (; e < count; ++e) AddRow(sums, rows[e], weights[e], n);
 }
 
-// The four channels of one pixel side by side.
-using PixelSums = int32_t __attribute__((vector_size(16)));
-
-PixelSums LoadSums(const int32_t* sums) {
-    PixelSums s;
-    std::memcpy(&s, sums, sizeof s);
-    return s;
-}
-
 // The horizontal pass for target pixel X. Channels stay in memory order:
 // every channel is summed alike, so their order does not matter.
 inline PixelSums PixelTotal(const AxisTable& columns, const int32_t* sums, int x) {
@@ -236,16 +144,6 @@ inline PixelSums PixelTotal(const AxisTable& columns, const int32_t* sums, int x
     for (int32_t e = columns.start[x]; e < columns.start[x + 1]; ++e)
         total += columns.weight[e] * LoadSums(sums + static_cast<size_t>(columns.source[e]) * kChannels);
     return total;
-}
-
-// Each channel's byte is the reference's: 0 below 0, 255 above 255 * 65536,
-// else the sum / 65536.
-inline uint32_t PixelOf(PixelSums total) {
-    total = total < 0 ? 0 : total;
-    total = total > static_cast<int32_t>(kFullScale) ? static_cast<int32_t>(kFullScale) : total;
-    total >>= 16;
-    return static_cast<uint32_t>(total[0]) | static_cast<uint32_t>(total[1]) << 8 |
-           static_cast<uint32_t>(total[2]) << 16 | static_cast<uint32_t>(total[3]) << 24;
 }
 
 ORLENTA_TARGET_CLONES void CombineRowPlain(const AxisTable& columns, const int32_t* sums, uint32_t* out, int width) {
@@ -368,51 +266,7 @@ bool FastResampleExact(int sourceWidth, int sourceHeight, int targetWidth, int t
     return FitsIn32Bits(*Axis(sourceWidth, targetWidth), *Axis(sourceHeight, targetHeight));
 }
 
-void FitSums::Reset(int width, int height) {
-    sums_.Reset(static_cast<size_t>(width) * static_cast<size_t>(height) * kChannels);
-    width_ = width;
-    height_ = height;
-}
-
 namespace {
-
-// Which span each source row (or column) lies in, -1 for none.
-std::vector<int> SpanOwners(const Spans& spans, int extent) {
-    std::vector<int> owner(static_cast<size_t>(extent), -1);
-    for (size_t i = 0; i < spans.size(); ++i)
-        for (int r = std::max(spans[i].first, 0); r < std::min(spans[i].second, extent); ++r)
-            owner[static_cast<size_t>(r)] = static_cast<int>(i);
-    return owner;
-}
-
-// The weights of one axis gathered per span: for target pixel T, entries
-// start[T] .. start[T + 1] - 1 name a span and the sum of the weights of
-// its source pixels.
-struct SpanWeights {
-    std::vector<int32_t> start{0};
-    std::vector<int32_t> span;
-    std::vector<int32_t> weight;
-};
-
-SpanWeights GatherBySpan(const AxisTable& axis, const std::vector<int>& owner, int targetSize) {
-    SpanWeights gathered;
-    for (int t = 0; t < targetSize; ++t) {
-        const size_t first = gathered.span.size();
-        for (int32_t e = axis.start[t]; e < axis.start[t + 1]; ++e) {
-            const int span = owner[static_cast<size_t>(axis.source[e])];
-            if (span < 0) continue;
-            size_t k = first;
-            while (k < gathered.span.size() && gathered.span[k] != span) ++k;
-            if (k == gathered.span.size()) {
-                gathered.span.push_back(span);
-                gathered.weight.push_back(0);
-            }
-            gathered.weight[k] += axis.weight[e];
-        }
-        gathered.start.push_back(static_cast<int32_t>(gathered.span.size()));
-    }
-    return gathered;
-}
 
 void CopyColumns(const std::vector<int32_t>& from, std::vector<int32_t>& to, int first, int last) {
     std::copy(from.begin() + first * kChannels, from.begin() + last * kChannels, to.begin() + first * kChannels);
@@ -530,122 +384,6 @@ void ResampleRowsFastWithHoles(int sourceWidth, int sourceHeight, const RowSourc
                                const RowsDone& done) {
     const HoleSums wanted{rowSpans, columnSpans, holes};
     Resample(sourceWidth, sourceHeight, rows, target, &wanted, threads, done);
-}
-
-namespace {
-
-// The rectangles' vertical pass for one target row: Out[j] = the sum over
-// the span rows e of Weights[e] * Colours[ShadeRows[e][j]], for Columns
-// span columns.
-void SpanColumnSumsPlain(const uint8_t* const* shadeRows, const int32_t* weights, int entries,
-                         const std::vector<PixelSums>& colours, size_t from, size_t columns, PixelSums* out) {
-    for (size_t j = from; j < columns; ++j) {
-        PixelSums total = {0, 0, 0, 0};
-        for (int e = 0; e < entries; ++e) total += weights[e] * colours[shadeRows[e][j]];
-        out[j] = total;
-    }
-}
-
-#if defined(__x86_64__)
-constexpr int kMostVectorEntries = 64;
-
-ORLENTA_AVX512_WARNINGS_OFF
-// Four span columns at a time: one table per span row holds its weight
-// times each channel of each colour (entry 4 * channel + shade, at most
-// four colours), and one permute picks every channel of all four columns'
-// colours. Gives how many columns it did (a multiple of 4).
-__attribute__((target("avx512bw"))) size_t SpanColumnSumsAvx512(const uint8_t* const* shadeRows,
-                                                                const int32_t* weights, int entries,
-                                                                const std::vector<PixelSums>& colours,
-                                                                size_t columns, PixelSums* out) {
-    alignas(64) int32_t colourTable[16] = {};
-    for (size_t shade = 0; shade < colours.size(); ++shade)
-        for (int c = 0; c < kChannels; ++c) colourTable[4 * c + shade] = colours[shade][c];
-    const __m512i colourVector = _mm512_load_si512(colourTable);
-    __m512i tables[kMostVectorEntries];
-    for (int e = 0; e < entries; ++e) tables[e] = _mm512_mullo_epi32(_mm512_set1_epi32(weights[e]), colourVector);
-    // Column k of the four (128-bit lane k) takes byte k of the four shades
-    // into each channel's index, whose channel part is 4 * channel.
-    const __m512i pick = _mm512_set_epi32(0x80808003, 0x80808003, 0x80808003, 0x80808003, 0x80808002, 0x80808002,
-                                          0x80808002, 0x80808002, 0x80808001, 0x80808001, 0x80808001, 0x80808001,
-                                          0x80808000, 0x80808000, 0x80808000, 0x80808000);
-    const __m512i channelParts = _mm512_set_epi32(12, 8, 4, 0, 12, 8, 4, 0, 12, 8, 4, 0, 12, 8, 4, 0);
-    size_t j = 0;
-    for (; j + 4 <= columns; j += 4) {
-        __m512i total = _mm512_setzero_si512();
-        for (int e = 0; e < entries; ++e) {
-            int32_t four;
-            std::memcpy(&four, shadeRows[e] + j, sizeof four);
-            const __m512i index =
-                _mm512_or_si512(_mm512_shuffle_epi8(_mm512_set1_epi32(four), pick), channelParts);
-            total = _mm512_add_epi32(total, _mm512_permutexvar_epi32(index, tables[e]));
-        }
-        _mm512_storeu_si512(out + j, total);
-    }
-    return j;
-}
-ORLENTA_AVX512_WARNINGS_ON
-#endif
-
-void SpanColumnSums(const uint8_t* const* shadeRows, const int32_t* weights, int entries,
-                    const std::vector<PixelSums>& colours, size_t columns, PixelSums* out) {
-    size_t done = 0;
-#if defined(__x86_64__)
-    if (HasAvx512Bw() && colours.size() <= 4 && entries <= kMostVectorEntries)
-        done = SpanColumnSumsAvx512(shadeRows, weights, entries, colours, columns, out);
-#endif
-    SpanColumnSumsPlain(shadeRows, weights, entries, colours, done, columns, out);
-}
-
-// The rectangles' horizontal pass for one target row, added to its sums.
-ORLENTA_TARGET_CLONES void AddAcrossSpans(const SpanWeights& across, const PixelSums* spanSums, int32_t* row,
-                                          int width) {
-    for (int x = 0; x < width; ++x) {
-        PixelSums total = LoadSums(row + static_cast<size_t>(x) * kChannels);
-        for (int32_t e = across.start[x]; e < across.start[x + 1]; ++e)
-            total += across.weight[e] * spanSums[static_cast<size_t>(across.span[e])];
-        std::memcpy(row + static_cast<size_t>(x) * kChannels, &total, sizeof total);
-    }
-}
-
-}  // namespace
-
-void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans,
-                      const uint8_t* shades, const std::vector<uint32_t>& palette, FitSums& sums, int threads) {
-    if (rowSpans.empty() || columnSpans.empty() || sums.Empty()) return;
-    const auto columnTable = Axis(width, sums.Width()), lineTable = Axis(height, sums.Height());
-    const AxisTable &columns = *columnTable, &lines = *lineTable;
-    const SpanWeights across = GatherBySpan(columns, SpanOwners(columnSpans, width), sums.Width());
-    const SpanWeights down = GatherBySpan(lines, SpanOwners(rowSpans, height), sums.Height());
-    std::vector<PixelSums> colours;
-    for (const uint32_t c : palette)
-        colours.push_back(PixelSums{static_cast<int32_t>(c & 255u), static_cast<int32_t>(c >> 8 & 255u),
-                                    static_cast<int32_t>(c >> 16 & 255u), static_cast<int32_t>(c >> 24)});
-    const size_t spanColumns = columnSpans.size();
-    ParallelRanges(sums.Height(), threads, 32, [&](int first, int last) {
-        // The vertical pass of target row Y, one value per column span.
-        std::vector<PixelSums> spanSums(spanColumns);
-        std::vector<const uint8_t*> shadeRows;
-        for (int y = first; y < last; ++y) {
-            shadeRows.clear();
-            for (int32_t e = down.start[y]; e < down.start[y + 1]; ++e)
-                shadeRows.push_back(shades + static_cast<size_t>(down.span[e]) * spanColumns);
-            SpanColumnSums(shadeRows.data(), down.weight.data() + down.start[y], static_cast<int>(shadeRows.size()),
-                           colours, spanColumns, spanSums.data());
-            AddAcrossSpans(across, spanSums.data(), sums.Row(y), sums.Width());
-        }
-    });
-}
-
-void DrawSums(const FitSums& sums, Bitmap32& target, int threads) {
-    target.SetSize(sums.Width(), sums.Height());
-    ParallelRanges(sums.Height(), threads, 64, [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-            const int32_t* row = sums.Row(y);
-            uint32_t* out = target.ScanLine(y);
-            for (int x = 0; x < sums.Width(); ++x) out[x] = PixelOf(LoadSums(row + static_cast<size_t>(x) * kChannels));
-        }
-    });
 }
 
 }  // namespace orlenta

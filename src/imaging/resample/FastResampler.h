@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "util/ZeroedBuffer.h"
+#include "imaging/resample/RectanglesFit.h"
 
 namespace orlenta {
 
@@ -34,32 +34,6 @@ bool FastResampleExact(int sourceWidth, int sourceHeight, int targetWidth, int t
 void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
                       int threads);
 
-// Resizes Target into the box of its current size as FitPicture does, from
-// a picture of Width x Height whose rows come from Rows, and draws it.
-// Returns false, with Target untouched, when the fast path cannot give the
-// reference's bytes (or the picture is empty): FitPicture must draw then.
-bool FitRowsFast(int width, int height, const RowSource& rows, Bitmap32& target, int threads);
-
-// A fit before its sums become bytes: four 32-bit sums per pixel, in the
-// byte order of the pixels. The sums of a fit are exact integers, so the fit
-// of a picture is the sum of the fits of any pictures that add up to it.
-class FitSums {
-public:
-    void Reset(int width, int height);  // every sum 0
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    bool Empty() const { return width_ == 0 || height_ == 0; }
-    int32_t* Row(int y) { return sums_.data() + static_cast<size_t>(y) * width_ * 4; }
-    const int32_t* Row(int y) const { return sums_.data() + static_cast<size_t>(y) * width_ * 4; }
-
-private:
-    int width_ = 0, height_ = 0;
-    ZeroedBuffer<int32_t> sums_;
-};
-
-// Half-open ranges [first, last) of rows or columns, ascending, apart.
-using Spans = std::vector<std::pair<int, int>>;
-
 // Told by a drawing, after each target row, the lowest source row that the
 // remaining target rows read (INT_MAX after the last): the rows above it
 // will not be asked for again. A drawing that tells it runs on one thread.
@@ -75,28 +49,5 @@ void ResampleRowsFastWithHoles(int sourceWidth, int sourceHeight, const RowSourc
 // The most source rows, from the first to the last, that one target row of
 // a drawing from SourceHeight rows into TargetHeight rows reads.
 int ResampleRowSpan(int sourceHeight, int targetHeight);
-
-// FitRowsFast, and from the same reading of the rows, when the fit
-// resamples (the picture is larger than the box), the sums of the same fit
-// of the picture with every pixel of RowSpans x ColumnSpans taken as 0, into
-// Holes (Holes left empty when the picture is only copied).
-bool FitRowsFastWithHoles(int width, int height, const RowSource& rows, Bitmap32& target, const Spans& rowSpans,
-                          const Spans& columnSpans, FitSums& holes, int threads, const RowsDone& done = {});
-
-// When FitRowsFast would resample a Width x Height picture into a box of
-// BoxWidth x BoxHeight (not copy it, nor leave it to the reference): the
-// most source rows one target row reads. 0 otherwise.
-int FastFitRowSpan(int width, int height, int boxWidth, int boxHeight);
-
-// Adds to Sums, a fit of a Width x Height picture made by
-// FitRowsFastWithHoles, the fit of a picture that is 0 but on the rectangles
-// RowSpans[i] x ColumnSpans[j], each of one colour:
-// Palette[Shades[i * ColumnSpans.size() + j]]. With the holes of the same
-// spans, the sums are then those of the picture with the rectangles painted.
-void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans,
-                      const uint8_t* shades, const std::vector<uint32_t>& palette, FitSums& sums, int threads);
-
-// Target, sized to Sums, with the bytes the fit gives those sums.
-void DrawSums(const FitSums& sums, Bitmap32& target, int threads);
 
 }  // namespace orlenta

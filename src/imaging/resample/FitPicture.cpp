@@ -1,4 +1,5 @@
-// Fitting a picture into a box: the scale, the new size and the drawing.
+#include "imaging/resample/FitPicture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,8 +8,6 @@
 
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/resample/CubicResampler.h"
-#include "imaging/resample/FastResampler.h"
-#include "imaging/load/PictureLoader.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
 

@@ -1,10 +1,9 @@
-// Shortening a path to a caption width: the head of the path, "..." and as
-// much of its end (the file name) as fits.
+#include "imaging/text/EllipsizePath.h"
+
 #include <QFontMetrics>
 #include <QString>
 #include <cstdint>
 
-#include "imaging/load/PictureLoader.h"
 #include "util/func.h"
 
 namespace orlenta {
