@@ -21,9 +21,11 @@ std::mutex& LibraryMutex() {
 // reported by our own result instead.
 void Silent(int, const char*) {}
 
+// A thread still inside the library when the process ends keeps it: the
+// process is ending either way, and waiting for that thread could hang.
 void StopLibrary() {
-    const std::lock_guard lock(LibraryMutex());
-    Exiv2::XmpParser::terminate();
+    const std::unique_lock lock(LibraryMutex(), std::try_to_lock);
+    if (lock.owns_lock()) Exiv2::XmpParser::terminate();
 }
 
 bool StartLibrary() {

@@ -229,6 +229,7 @@ TEST(RatingTextsTest, EachProblemHasItsReason) {
         {{Problem::Unparsable, 0, "/p/a.JPG.xmp"}, "файл не читается как XMP, оставлен без изменений"},
         {{Problem::TooLarge, 0, "/p/a.JPG.xmp"}, "файл слишком большой для XMP, оставлен как есть"},
         {{Problem::NotAFile, 0, "/p/a.JPG.xmp"}, "это не обычный файл"},
+        {{Problem::LibraryFailed, ENOMEM, "/p/a.JPG.xmp"}, "не хватает памяти"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ui::SidecarWriteFailureText(c.outcome),
