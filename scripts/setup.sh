@@ -11,6 +11,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core
   libjpeg62-turbo-dev
+  libexiv2-dev libimage-exiftool-perl
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin help2man desktop-file-utils appstream
 )
