@@ -10,6 +10,7 @@
 #include "imaging/bitmap/Dib.h"
 #include "imaging/blur/GBlur2.h"
 #include "imaging/blur/GBlurFast.h"
+#include "util/AnalysisOptions.h"
 #include "util/Parallel.h"
 
 namespace orlenta {
@@ -62,7 +63,7 @@ void BM_GBlurFastRadius1(benchmark::State& state) {
     static const bool same = [&] {
         Dib reference = source, fast = source;
         GBlur(reference, 1.0);
-        GBlurFast(fast, 1.0, AnalysisThreads());
+        GBlurFast(fast, 1.0, ProcessorThreads());
         return std::memcmp(reference.PixelMemory(), fast.PixelMemory(), bytes) == 0;
     }();
     if (!same) {

@@ -77,12 +77,19 @@ struct Stages {
     TSharpPic scored;  // SourceBitmap, the grid and the raw scores
 };
 
+// ORLENTA_THREADS and ORLENTA_REFERENCE, as the programs take them.
+const AnalysisOptions& Options() {
+    static const AnalysisOptions options = AnalysisOptions::FromEnvironment();
+    return options;
+}
+
 Stages& Prepared() {
     static Stages stages;
     static const bool ready = [] {
         ReadPictureFile(BigJpeg(), stages.source);
         stages.work.SetSize(1200, 900);
         FitPicture(stages.source, stages.work);
+        stages.scored.Options = Options();
         stages.scored.SourceBitmap = std::make_unique<Bitmap32>(stages.source);
         stages.scored.WorkWidth = 1200;
         stages.scored.WorkHeight = 900;
@@ -123,6 +130,7 @@ BENCHMARK(BM_Fit)->Arg(1200)->Arg(96)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_ComputeScores(benchmark::State& state) {
     TSharpPic pic;
+    pic.Options = Options();
     pic.SourceBitmap = std::make_unique<Bitmap32>(Prepared().source);
     for (auto _ : state) pic.ComputeScores();
     state.SetItemsProcessed(state.iterations() * kPixels);
@@ -166,7 +174,7 @@ std::unique_ptr<MapBaseSums> MapBaseOf(const TSharpPic& pic) {
     base->columns = MapSquareSpans(pic.ColumnCentres, pic.GridStep);
     Bitmap32 work(1200, 900);
     FitRowsFastWithHoles(source.Width(), source.Height(), [&](int y, uint32_t*) { return source.ScanLine(y); }, work,
-                         base->rows, base->columns, base->sums, AnalysisThreads());
+                         base->rows, base->columns, base->sums, Options().threads);
     return base;
 }
 
@@ -222,6 +230,7 @@ void BM_StartWhole(benchmark::State& state) {
     const std::string& file = BigJpeg();
     for (auto _ : state) {
         TSharpPic pic;
+        pic.Options = Options();
         pic.FileName = QString::fromStdString(file);
         pic.ThumbWidth = pic.ThumbHeight = 96;
         pic.WorkWidth = 1200;

@@ -44,6 +44,7 @@ AddResult BatchQueue::AddPicture(const QString& name, const QByteArray& systemNa
     picture->ThumbHeight = thumbHeight_;
     picture->WorkWidth = DefaultWorkWidth;
     picture->WorkHeight = DefaultWorkHeight;
+    picture->Options = options_;
     picture->State.Set(kStateWait);  // last: from here on the worker may take it
     list_.Append(std::move(picture));
     EmitProgress();

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "batch/PictureList.h"
+#include "util/AnalysisOptions.h"
 
 class QThread;
 
@@ -55,6 +56,8 @@ public:
     // system's bytes of the name when Name cannot hold them exactly (a
     // command-line name that is not valid in the system's encoding).
     AddResult AddPicture(const QString& name, const QByteArray& systemName = {});
+    // How the pictures added from now on are analysed.
+    void SetAnalysisOptions(const AnalysisOptions& options) { options_ = options; }
     // Starts a run unless one is in progress.
     void StartWorker();
     // How a failure report reads (FailureText unless replaced).
@@ -101,6 +104,7 @@ private:
     FailureWording wording_ = FailureText;
     int thumbWidth_;
     int thumbHeight_;
+    AnalysisOptions options_;
     TPictureList list_;
     std::unique_ptr<QThread> thread_;
     std::atomic<bool> abandon_{false};

@@ -99,7 +99,7 @@ void WriteTemporaryJpeg(const Bitmap32& bitmap, std::string& fileName) {
 void WriteTemporaryJpegs(TSharpPic& pic) {
     const std::pair<const Bitmap32*, std::string*> files[] = {{pic.WorkBitmap.get(), &pic.WorkFile},
                                                               {pic.MapBitmap.get(), &pic.MapFile}};
-    ParallelRanges(2, AnalysisThreads(), 1, [&](int first, int last) {
+    ParallelRanges(2, pic.Options.threads, 1, [&](int first, int last) {
         for (int i = first; i < last; ++i) WriteTemporaryJpeg(*files[i].first, *files[i].second);
     });
 }
@@ -113,11 +113,11 @@ void ReadFitAndScoreInTurn(TSharpPic& pic) {
     LoadSource(pic);
     if (StopRequested) return;
     if (!pic.ScoresOnly) {
-        FitPicture(*pic.SourceBitmap, *pic.WorkBitmap);
+        FitPicture(*pic.SourceBitmap, *pic.WorkBitmap, pic.Options);
         if (StopRequested) return;
         // The thumbnail comes from the fitted work picture, the scores from
         // the full-size source.
-        FitPicture(*pic.WorkBitmap, *pic.ThumbBitmap);
+        FitPicture(*pic.WorkBitmap, *pic.ThumbBitmap, pic.Options);
     }
     pic.ComputeScores();
     if (StopRequested) return;
@@ -146,7 +146,7 @@ void RunStages(TSharpPic& pic) {
     if (StopRequested) return;
     // The formula's table is made once per run, by whichever thread needs it
     // first; with a core to spare, while the picture is read.
-    const std::jthread formula = AnalysisThreads() > 1 && !ReferenceOnly()
+    const std::jthread formula = pic.Options.threads > 1 && !pic.Options.reference
                                      ? StartAside([] { FastCellFormula::Instance(); })
                                      : std::jthread();
     // Read ahead, the scores come out smoothed already.
@@ -199,15 +199,15 @@ void TSharpPic::ComputeScores(const FollowedRows* sourceRows, int smoothPasses) 
     BuildGrid();
     MeanScore = 0.0;
     MeanScore = orlenta::ComputeScores(*SourceBitmap, RowCentres, ColumnCentres, GridStep, Cells, smoothPasses,
-                                       MapShades, sourceRows);
+                                       MapShades, Options, sourceRows);
 }
 
-void TSharpPic::SmoothScores(int passes) { orlenta::SmoothScores(Cells, passes, MapShades); }
+void TSharpPic::SmoothScores(int passes) { orlenta::SmoothScores(Cells, passes, MapShades, Options.reference); }
 
 void TSharpPic::DrawMap() {
     if (!MapBitmap) throw AssertionError("There is no bitmap to draw the map into");
     orlenta::DrawMap(SourceBitmap.get(), std::move(MapBase), RowCentres, ColumnCentres, GridStep, Cells, MapShades,
-                     *MapBitmap);
+                     *MapBitmap, Options);
 }
 
 void TSharpPic::DrawBadge(double mean) {

@@ -21,6 +21,7 @@
 #include "batch/StopFlag.h"
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
+#include "util/AnalysisOptions.h"
 
 namespace orlenta {
 
@@ -76,6 +77,9 @@ public:
     int32_t GridStep = 3;
     double MeanScore = 0.0;
     int32_t SmoothPasses = 3;
+    // How Start runs (threads, fast or reference); the same results either
+    // way. Set by whoever adds the picture, from its program's options.
+    AnalysisOptions Options;
     // Only the scores and what is made of them (the grid, the mean, the
     // map's shades), none of the pictures the window shows: no work
     // picture, map or thumbnail, and no temporary files. For the scoring

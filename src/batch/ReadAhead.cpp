@@ -63,7 +63,7 @@ void FitWorkAndMapBase(TSharpPic& picture, const FollowedRows& rows) {
         return;
     }
     rows.gate.Require(height);
-    FitPicture(source, *picture.WorkBitmap);
+    FitPicture(source, *picture.WorkBitmap, picture.Options);
 }
 
 // The fit of the work picture and the thumbnail; its first failure is
@@ -72,7 +72,7 @@ void FitBoth(TSharpPic& picture, const FollowedRows& rows, std::exception_ptr& f
     try {
         FitWorkAndMapBase(picture, rows);
         // The thumbnail comes from the fitted work picture.
-        FitPicture(*picture.WorkBitmap, *picture.ThumbBitmap);
+        FitPicture(*picture.WorkBitmap, *picture.ThumbBitmap, picture.Options);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -100,7 +100,7 @@ void ForgetStages(TSharpPic& picture) {
 }  // namespace
 
 bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
-    if (AnalysisThreads() < 2 || ReferenceOnly()) return false;
+    if (picture.Options.threads < 2 || picture.Options.reference) return false;
     JpegReadAhead read;
     if (!read.Open(path)) return false;
     Bitmap32& source = *picture.SourceBitmap;

@@ -15,6 +15,7 @@
 #include "ui/SecondStart.h"
 #include "ui/TerminationSignals.h"
 #include "ui/Unit2.h"
+#include "util/AnalysisOptions.h"
 #include "util/func.h"
 
 int main(int argc, char** argv) {
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         QByteArrayList names;
         for (int i = 1; i < argc; ++i) names << QByteArray(argv[i]);
         orlenta::ui::TTntForm2 window(names);
+        // Read here once; the pictures of the command line are added later.
+        window.Batch().SetAnalysisOptions(orlenta::AnalysisOptions::FromEnvironment());
         orlenta::ui::AcceptSecondStarts(guard, window);
         // A termination signal closes the window as its close button does,
         // so the pictures' temporary files go as at any other end.

@@ -11,43 +11,6 @@
 
 namespace orlenta {
 
-namespace {
-
-int InitialThreads() {
-    if (const char* chosen = std::getenv("ORLENTA_THREADS")) {
-        const int n = std::atoi(chosen);
-        if (n >= 1) return std::min(n, 64);
-    }
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
-std::atomic<int>& ThreadSetting() {
-    static std::atomic<int> threads{InitialThreads()};
-    return threads;
-}
-
-}  // namespace
-
-int AnalysisThreads() { return ThreadSetting().load(std::memory_order_relaxed); }
-
-void SetAnalysisThreads(int threads) { ThreadSetting().store(std::clamp(threads, 1, 64)); }
-
-namespace {
-
-std::atomic<bool>& ReferenceSetting() {
-    static std::atomic<bool> reference{[] {
-        const char* value = std::getenv("ORLENTA_REFERENCE");
-        return value && std::strcmp(value, "1") == 0;
-    }()};
-    return reference;
-}
-
-}  // namespace
-
-bool ReferenceOnly() { return ReferenceSetting().load(std::memory_order_relaxed); }
-
-void SetReferenceOnly(bool reference) { ReferenceSetting().store(reference); }
-
 void ParallelRanges(int count, int threads, int minChunk, const std::function<void(int, int)>& work) {
     if (count <= 0) return;
     const int parts = std::clamp(count / std::max(minChunk, 1), 1, std::max(threads, 1));

@@ -1,23 +1,11 @@
 #pragma once
-// Splitting one picture's work between a few threads. The analysis of a
-// picture may use several cores; the window's worker keeps to one so that
-// the user's other programs stay responsive, the scoring tool uses them all.
+// Splitting one picture's work between a few threads; how many, the caller
+// says (the analysis takes it from its options).
 #include <cstdlib>
 #include <functional>
 #include <thread>
 
 namespace orlenta {
-
-// How many threads one picture's analysis may use (at least 1). Starts as
-// the number of processors, or ORLENTA_THREADS when that is set.
-int AnalysisThreads();
-void SetAnalysisThreads(int threads);
-
-// True when ORLENTA_REFERENCE=1 was set at start, or after
-// SetReferenceOnly(true): the plain reference blur, formula and resampler
-// run instead of the fast ones (to compare the two).
-bool ReferenceOnly();
-void SetReferenceOnly(bool reference);
 
 // Calls Work(first, last) on disjoint ranges that together cover 0 .. Count,
 // on at most Threads threads (the calling thread is one of them), in

@@ -39,15 +39,16 @@ void PhotoLike(Bitmap32& bitmap) {
         }
 }
 
-Result Analyse(const Bitmap32& picture, bool reference, int mapWidth, int mapHeight) {
-    SetReferenceOnly(reference);
+Result Analyse(const Bitmap32& picture, bool reference, int mapWidth, int mapHeight,
+               int threads = AnalysisOptions{}.threads) {
     TSharpPic pic;
+    pic.Options.reference = reference;
+    pic.Options.threads = threads;
     pic.SourceBitmap = std::make_unique<Bitmap32>(picture);
     pic.MapBitmap->SetSize(mapWidth, mapHeight);
     pic.ComputeScores();
     pic.SmoothScores(3);
     pic.DrawMap();
-    SetReferenceOnly(false);
     Result r;
     r.cells.resize(pic.Cells.Count() * sizeof(CellSample));
     if (!r.cells.empty()) std::memcpy(r.cells.data(), pic.Cells.begin(), r.cells.size());
@@ -82,12 +83,8 @@ TEST(FastAnalysisTest, SameCellsMeanAndMapAsTheReference) {
 TEST(FastAnalysisTest, TheThreadCountDoesNotChangeTheResult) {
     Bitmap32 picture(301, 257);
     PhotoLike(picture);
-    const int before = AnalysisThreads();
-    SetAnalysisThreads(1);
-    const Result one = Analyse(picture, false, 120, 90);
-    SetAnalysisThreads(5);
-    const Result five = Analyse(picture, false, 120, 90);
-    SetAnalysisThreads(before);
+    const Result one = Analyse(picture, false, 120, 90, 1);
+    const Result five = Analyse(picture, false, 120, 90, 5);
     EXPECT_EQ(one.cells, five.cells);
     EXPECT_EQ(one.mean, five.mean);
     EXPECT_EQ(one.map, five.map);

@@ -121,9 +121,7 @@ TEST(SmoothScores, GridsWithoutInnerCellsStayAsTheyAre) {
 // The window maxima taken in one go against the passes step by step, on
 // grids of every small shape, with ties (few distinct values) and without.
 TEST(SmoothScores, TheFastWayGivesThePassesValues) {
-    const int before = AnalysisThreads();
     for (int threads : {1, 3, 8}) {
-        SetAnalysisThreads(threads);
         for (int rows = 1; rows <= 12; ++rows)
             for (int columns = 1; columns <= 12; ++columns)
                 for (int passes = 1; passes <= 5; ++passes) {
@@ -134,9 +132,9 @@ TEST(SmoothScores, TheFastWayGivesThePassesValues) {
                     TSharpPic reference, fast;
                     SetScores(reference, start);
                     SetScores(fast, start);
-                    SetReferenceOnly(true);
+                    reference.Options.threads = fast.Options.threads = threads;
+                    reference.Options.reference = true;
                     reference.SmoothScores(passes);
-                    SetReferenceOnly(false);
                     fast.SmoothScores(passes);
                     ASSERT_EQ(GetScores(fast), GetScores(reference))
                         << rows << " x " << columns << ", " << passes << " passes, " << threads << " threads";
@@ -146,14 +144,13 @@ TEST(SmoothScores, TheFastWayGivesThePassesValues) {
             TSharpPic reference, fast;
             SetScores(reference, Noise(300, 211, 77));
             SetScores(fast, Noise(300, 211, 77));
-            SetReferenceOnly(true);
+            reference.Options.threads = fast.Options.threads = threads;
+            reference.Options.reference = true;
             reference.SmoothScores(passes);
-            SetReferenceOnly(false);
             fast.SmoothScores(passes);
             EXPECT_EQ(GetScores(fast), GetScores(reference)) << threads << " threads, " << passes << " passes";
         }
     }
-    SetAnalysisThreads(before);
 }
 
 // The smoothing made row by row behind the sum leaves the passes' scores
@@ -169,9 +166,8 @@ TEST(SmoothScores, RowByRowGivesWhatThePassesGive) {
             TSharpPic whole, inOrder;
             SetScores(whole, start);
             SetScores(inOrder, start);
-            SetReferenceOnly(true);
+            whole.Options.reference = true;
             whole.SmoothScores(passes);
-            SetReferenceOnly(false);
             {
                 InnerShades shades;
                 SmoothInOrder smoothing(inOrder.Cells, passes, shades);
@@ -216,10 +212,9 @@ TEST(SmoothScores, TheShadesLeftForTheMapAreThoseOfTheSmoothedScores) {
     picture.SmoothScores(3);
     picture.BuildGrid();
     EXPECT_FALSE(picture.MapShades.Cover(picture.Cells)) << "a new grid drops the old grid's shades";
-    SetReferenceOnly(true);
+    picture.Options.reference = true;
     SetScores(picture, Noise(12, 12, 5));
     picture.SmoothScores(3);
-    SetReferenceOnly(false);
     EXPECT_FALSE(picture.MapShades.Cover(picture.Cells)) << "the reference smoothing leaves none";
 }
 

@@ -46,9 +46,8 @@ bool AllZero(const std::vector<uint32_t>& pixels) {
 }
 
 Outcome RunStart(const std::string& path, int threads, bool scoresOnly = false) {
-    const int before = AnalysisThreads();
-    SetAnalysisThreads(threads);
     TSharpPic pic;
+    pic.Options.threads = threads;
     pic.FileName = QFile::decodeName(path.c_str());
     pic.ThumbWidth = pic.ThumbHeight = 96;
     pic.WorkWidth = 1200;
@@ -61,7 +60,6 @@ Outcome RunStart(const std::string& path, int threads, bool scoresOnly = false) 
     } catch (const std::exception& e) {
         o.error = e.what();
     }
-    SetAnalysisThreads(before);
     o.state = std::string(pic.State.Get());
     o.sourceFreed = !pic.SourceBitmap;
     o.cells.resize(pic.Cells.Count() * sizeof(CellSample));

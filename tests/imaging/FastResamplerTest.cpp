@@ -78,9 +78,7 @@ TEST(FastResamplerTest, FitFromRowsMatchesFitPicture) {
     for (const Case& c : cases) {
         Bitmap32 source = Noise(c.sw, c.sh, 99);
         Bitmap32 reference(c.bw, c.bh), fast(c.bw, c.bh);
-        SetReferenceOnly(true);
-        FitPicture(source, reference);
-        SetReferenceOnly(false);
+        FitPicture(source, reference, AnalysisOptions{.reference = true});
         const RowSource copied = [&source](int y, uint32_t* scratch) {
             std::copy_n(source.ScanLine(y), source.Width(), scratch);
             return static_cast<const uint32_t*>(scratch);
@@ -98,9 +96,7 @@ TEST(FastResamplerTest, FitFromRowsMatchesFitPicture) {
 TEST(FastResamplerTest, FitPictureGivesTheSameBytesEitherWay) {
     Bitmap32 source = Stripes(733, 419);
     Bitmap32 reference(120, 90), fast(120, 90);
-    SetReferenceOnly(true);
-    FitPicture(source, reference);
-    SetReferenceOnly(false);
+    FitPicture(source, reference, AnalysisOptions{.reference = true});
     FitPicture(source, fast);
     EXPECT_EQ(PixelsOf(reference), PixelsOf(fast));
 }

@@ -65,7 +65,7 @@ const uint32_t* PaintedRow(const Bitmap32& source, const MapGrid& grid, int y, u
 // The map from the base made while the picture was read: the share of the
 // squares, which depends on their colours alone, added to it. False when
 // there is no base for this grid and this box.
-bool DrawMapOnBase(MapBaseSums* base, const MapGrid& grid, InnerShades& shades, Bitmap32& map) {
+bool DrawMapOnBase(MapBaseSums* base, const MapGrid& grid, InnerShades& shades, Bitmap32& map, int threads) {
     if (!base || base->sums.Empty()) return false;
     const int width = base->sourceWidth, height = base->sourceHeight;
     const Spans rows = MapSquareSpans(grid.rowCentres, grid.step);
@@ -75,10 +75,10 @@ bool DrawMapOnBase(MapBaseSums* base, const MapGrid& grid, InnerShades& shades, 
         return false;
     FitSums& sums = base->sums;  // the squares are added to the base itself
     static const std::vector<uint32_t> palette(std::begin(kMapShadeColours), std::end(kMapShadeColours));
-    if (!shades.Cover(grid.cells)) shades = InnerShadesOf(grid.cells, AnalysisThreads());
-    AddRectanglesFit(width, height, rows, columns, shades.shades.data(), palette, sums, AnalysisThreads());
+    if (!shades.Cover(grid.cells)) shades = InnerShadesOf(grid.cells, threads);
+    AddRectanglesFit(width, height, rows, columns, shades.shades.data(), palette, sums, threads);
     map.Resampler = ResamplerKind::KernelCubicDynamic;
-    DrawSums(sums, map, AnalysisThreads());
+    DrawSums(sums, map, threads);
     return true;
 }
 
@@ -86,15 +86,15 @@ bool DrawMapOnBase(MapBaseSums* base, const MapGrid& grid, InnerShades& shades, 
 
 void DrawMap(const Bitmap32* source, std::unique_ptr<MapBaseSums> base, const std::vector<int32_t>& rowCentres,
              const std::vector<int32_t>& columnCentres, int step, const CellGrid& cells, InnerShades& shades,
-             Bitmap32& map) {
+             Bitmap32& map, const AnalysisOptions& options) {
     const MapGrid grid{rowCentres, columnCentres, step, cells};
-    if (DrawMapOnBase(base.get(), grid, shades, map)) return;
+    if (DrawMapOnBase(base.get(), grid, shades, map, options.threads)) return;
     if (!source) throw AssertionError("There is no picture to draw the map on");
     const RowSource painted = [&](int y, uint32_t* scratch) { return PaintedRow(*source, grid, y, scratch); };
-    if (FitRowsFast(source->Width(), source->Height(), painted, map, AnalysisThreads())) return;
+    if (!options.reference && FitRowsFast(source->Width(), source->Height(), painted, map, options.threads)) return;
     Bitmap32 copy = *source;
     PaintInnerCells(grid, copy);
-    FitPicture(copy, map);
+    FitPicture(copy, map, options);
 }
 
 }  // namespace orlenta

@@ -8,6 +8,7 @@
 #include "analysis/grid/CellGrid.h"
 #include "analysis/map/MapBase.h"
 #include "analysis/map/MapShades.h"
+#include "util/AnalysisOptions.h"
 
 namespace orlenta {
 
@@ -18,9 +19,10 @@ class Bitmap32;
 // Cells (the grid of RowCentres x ColumnCentres, Step apart). From Base when
 // it was made for this grid and this box: Source is not read then (Shades
 // are used, or made when they are not those of Cells). AssertionError when
-// neither Base nor Source is there.
+// neither Base nor Source is there. On Options' threads; the plain painting
+// and fit with Options' reference.
 void DrawMap(const Bitmap32* source, std::unique_ptr<MapBaseSums> base, const std::vector<int32_t>& rowCentres,
              const std::vector<int32_t>& columnCentres, int step, const CellGrid& cells, InnerShades& shades,
-             Bitmap32& map);
+             Bitmap32& map, const AnalysisOptions& options);
 
 }  // namespace orlenta

@@ -92,11 +92,11 @@ void BlurAndSample(const Scoring& s) {
 
 double ComputeScores(const Bitmap32& source, const std::vector<int32_t>& rowCentres,
                      const std::vector<int32_t>& columnCentres, int step, CellGrid& cells, int smoothPasses,
-                     InnerShades& shades, const FollowedRows* sourceRows) {
+                     InnerShades& shades, const AnalysisOptions& options, const FollowedRows* sourceRows) {
     const Scoring scoring{source, rowCentres, columnCentres, cells};
     double sum = 0.0;
     // The reference path smooths the grid whole, after the mean.
-    const bool reference = ReferenceOnly();
+    const bool reference = options.reference;
     if (reference) {
         if (sourceRows) sourceRows->gate.Require(source.Height());
         BlurAndSample(scoring);
@@ -112,11 +112,11 @@ double ComputeScores(const Bitmap32& source, const std::vector<int32_t>& rowCent
             ScoreRows(scoring, first, last);
             ordered.RowsScored(first, last);
         };
-        if (!SampleBlurFeatures(source, kFeatureBlurRadius, rowCentres, columnCentres, cells, AnalysisThreads(),
+        if (!SampleBlurFeatures(source, kFeatureBlurRadius, rowCentres, columnCentres, cells, options.threads,
                                 sourceRows, score)) {
             if (sourceRows) sourceRows->gate.Require(source.Height());
             BlurAndSample(scoring);
-            ParallelRanges(static_cast<int>(rowCentres.size()), AnalysisThreads(), 16, score);
+            ParallelRanges(static_cast<int>(rowCentres.size()), options.threads, 16, score);
         }
         sum = ordered.Total();
         smoothing.Finish();
@@ -132,7 +132,7 @@ double ComputeScores(const Bitmap32& source, const std::vector<int32_t>& rowCent
                          " x " + std::to_string(2 * step) + " pixels");
     const double mean = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(rows) /
                                             static_cast<long double>(columns));
-    if (reference) SmoothScores(cells, smoothPasses, shades);
+    if (reference) SmoothScores(cells, smoothPasses, shades, reference);
     return mean;
 }
 

@@ -6,6 +6,7 @@
 
 #include "analysis/grid/CellGrid.h"
 #include "analysis/map/MapShades.h"
+#include "util/AnalysisOptions.h"
 
 namespace orlenta {
 
@@ -21,8 +22,10 @@ struct FollowedRows;
 // released once the scores no longer need them. With SmoothPasses, the
 // scores come out as SmoothScores(SmoothPasses) would leave them, and
 // Shades with them (the mean is the mean of the scores before).
+// On Options' threads; the plain blur, formula and smoothing with Options'
+// reference.
 double ComputeScores(const Bitmap32& source, const std::vector<int32_t>& rowCentres,
                      const std::vector<int32_t>& columnCentres, int step, CellGrid& cells, int smoothPasses,
-                     InnerShades& shades, const FollowedRows* sourceRows = nullptr);
+                     InnerShades& shades, const AnalysisOptions& options, const FollowedRows* sourceRows = nullptr);
 
 }  // namespace orlenta

@@ -145,10 +145,10 @@ double* SmoothInOrder::Slot(int row) {
     return ring_.data() + static_cast<size_t>(row % slots_) * static_cast<size_t>(columns_);
 }
 
-void SmoothScores(CellGrid& cells, int passes, InnerShades& shades) {
+void SmoothScores(CellGrid& cells, int passes, InnerShades& shades, bool reference) {
     shades = {};
     if (passes <= 0 || cells.Empty()) return;
-    if (ReferenceOnly())
+    if (reference)
         SmoothStepByStep(cells, passes);
     else
         SmoothInOneGo(cells, passes, shades);

@@ -11,8 +11,8 @@ namespace orlenta {
 
 // Passes 3 x 3 maximum filters over the inner cells of Cells (the edge
 // cells keep their scores). Shades become those of the smoothed scores, or
-// empty on the reference path, which smooths pass by pass.
-void SmoothScores(CellGrid& cells, int passes, InnerShades& shades);
+// empty on the Reference path, which smooths pass by pass.
+void SmoothScores(CellGrid& cells, int passes, InnerShades& shades, bool reference);
 
 // The smoothing made row by row while the scores are summed: each row is
 // smoothed as soon as the rows within Passes below it are scored, while

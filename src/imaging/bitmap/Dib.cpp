@@ -8,7 +8,6 @@
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/PictureLimits.h"
 #include "util/Errors.h"
-#include "util/Parallel.h"
 
 namespace orlenta {
 
@@ -257,10 +256,7 @@ void Dib::AssignFrom(const Bitmap32& source) {
 
 void Dib::CopyTo(Bitmap32& dest, bool keepAlpha32) const {
     dest.SetSize(width_, height_);
-    const int bpp = BitsPerPixel();
-    // Rows are independent: large pictures are copied by a few threads.
-    const int threads = bpp >= 24 ? AnalysisThreads() : 1;
-    ParallelRanges(height_, threads, 256, [&](int first, int last) { CopyRowsTo(dest, keepAlpha32, first, last); });
+    CopyRowsTo(dest, keepAlpha32, 0, height_);
 }
 
 void Dib::CopyRowsTo(Bitmap32& dest, bool keepAlpha32, int first, int last) const {

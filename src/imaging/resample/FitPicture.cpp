@@ -44,13 +44,13 @@ int BoxSide(int side) { return side == 0 ? kDefaultBoxSide : side; }
 
 }  // namespace
 
-void FitPicture(Bitmap32& source, Bitmap32& target) {
+void FitPicture(Bitmap32& source, Bitmap32& target, const AnalysisOptions& options) {
     if (target.Width() == 0) target.SetWidth(kDefaultBoxSide);
     if (target.Height() == 0) target.SetHeight(kDefaultBoxSide);
     if (source.Empty())
         throw FloatError("Cannot fit an empty picture (" + std::to_string(source.Width()) + " x " +
                          std::to_string(source.Height()) + " pixels) into a box");
-    StretchPicture(source, target, FitScale(target.Width(), target.Height(), source.Width(), source.Height()));
+    StretchPicture(source, target, FitScale(target.Width(), target.Height(), source.Width(), source.Height()), options);
 }
 
 namespace {
@@ -71,7 +71,7 @@ struct FastFit {
 
 FastFit PlanFastFit(int width, int height, int boxWidth, int boxHeight) {
     FastFit plan;
-    if (width <= 0 || height <= 0 || ReferenceOnly()) return plan;
+    if (width <= 0 || height <= 0) return plan;
     const double scale = FitScale(BoxSide(boxWidth), BoxSide(boxHeight), width, height);
     plan.height = ScaledSide(height, scale);
     plan.width = ScaledSide(width, scale);
@@ -124,13 +124,13 @@ int FastFitRowSpan(int width, int height, int boxWidth, int boxHeight) {
     return ResampleRowSpan(height, plan.height);
 }
 
-void StretchPicture(Bitmap32& source, Bitmap32& target, double scale) {
+void StretchPicture(Bitmap32& source, Bitmap32& target, double scale, const AnalysisOptions& options) {
     target.Resampler = ResamplerKind::KernelCubicDynamic;
     source.Resampler = ResamplerKind::KernelCubicDynamic;
     if (&source == &target) {
         // Resizing the target would discard the source: draw from a copy.
         Bitmap32 copy = source;
-        StretchPicture(copy, target, scale);
+        StretchPicture(copy, target, scale, options);
         return;
     }
     const int32_t height = ScaledSide(source.Height(), scale);
@@ -139,9 +139,9 @@ void StretchPicture(Bitmap32& source, Bitmap32& target, double scale) {
     if (target.Empty()) return;
     if (width == source.Width() && height == source.Height())
         CopyPixels(source, target);
-    else if (!ReferenceOnly() && FastResampleExact(source.Width(), source.Height(), width, height))
+    else if (!options.reference && FastResampleExact(source.Width(), source.Height(), width, height))
         ResampleRowsFast(source.Width(), source.Height(),
-                         [&source](int y, uint32_t*) { return source.ScanLine(y); }, target, AnalysisThreads());
+                         [&source](int y, uint32_t*) { return source.ScanLine(y); }, target, options.threads);
     else
         ResampleCubic(source, target);
 }

@@ -4,6 +4,7 @@
 // reference's bytes.
 #include "imaging/resample/FastResampler.h"
 #include "imaging/resample/RectanglesFit.h"
+#include "util/AnalysisOptions.h"
 
 namespace orlenta {
 
@@ -11,17 +12,19 @@ class Bitmap32;
 
 // Scales Source down into the box of Target's current size (0 counts as 64),
 // keeping the aspect ratio and never enlarging. FloatError for an empty Source.
-void FitPicture(Bitmap32& source, Bitmap32& target);
+// On Options' threads, the plain resampler with Options' reference.
+void FitPicture(Bitmap32& source, Bitmap32& target, const AnalysisOptions& options = {});
 // Resizes Target to Source's size times Scale (rounded to the nearest,
 // ties to even; RangeError beyond 32 bits) and draws Source into it with the
 // cubic resampler, or copies it when the sizes are equal. A size that
 // rounds to 0 leaves Target empty.
-void StretchPicture(Bitmap32& source, Bitmap32& target, double scale);
+void StretchPicture(Bitmap32& source, Bitmap32& target, double scale, const AnalysisOptions& options = {});
 
 // Resizes Target into the box of its current size as FitPicture does, from
 // a picture of Width x Height whose rows come from Rows, and draws it.
 // Returns false, with Target untouched, when the fast path cannot give the
-// reference's bytes (or the picture is empty): FitPicture must draw then.
+// reference's bytes (or the picture is empty): FitPicture must draw then
+// (as it must whenever the reference is asked for).
 bool FitRowsFast(int width, int height, const RowSource& rows, Bitmap32& target, int threads);
 
 // FitRowsFast, and from the same reading of the rows, when the fit

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -12,7 +13,6 @@
 #include "tools/score/JobRunner.h"
 #include "tools/score/PngExport.h"
 #include "tools/score/SidecarWrite.h"
-#include "util/Parallel.h"
 #include "util/Errors.h"
 
 namespace orlenta::score {
@@ -23,10 +23,11 @@ constexpr int kThumbSide = 96;
 constexpr int kWorkWidth = 1200;
 constexpr int kWorkHeight = 900;
 
-void Prepare(TSharpPic& pic, const std::string& path, bool picturesWanted) {
+void Prepare(TSharpPic& pic, const std::string& path, bool picturesWanted, const AnalysisOptions& options) {
     // The work picture, the map and the thumbnail are made only to be
     // exported; the scores and the map's counts never need them.
     pic.ScoresOnly = !picturesWanted;
+    pic.Options = options;
     pic.ThumbWidth = kThumbSide;
     pic.ThumbHeight = kThumbSide;
     pic.WorkWidth = kWorkWidth;
@@ -38,38 +39,17 @@ void Prepare(TSharpPic& pic, const std::string& path, bool picturesWanted) {
     pic.State.Set(kStateWait);
 }
 
-// How many of the N bytes at Bytes are Value: 16 at a time, each lane
-// counting up to 255 matches before its count is added up.
-int64_t CountByte(const uint8_t* bytes, size_t n, uint8_t value) {
-    using Bytes16 = uint8_t __attribute__((vector_size(16)));
-    constexpr size_t kLanes = sizeof(Bytes16), kRounds = 255;
-    const Bytes16 wanted = Bytes16{} + value;
-    int64_t count = 0;
-    size_t i = 0;
-    while (i + kLanes <= n) {
-        Bytes16 lanes = {};
-        for (size_t round = 0; round < kRounds && i + kLanes <= n; ++round, i += kLanes) {
-            Bytes16 block;
-            std::memcpy(&block, bytes + i, kLanes);
-            lanes -= reinterpret_cast<Bytes16>(block == wanted);  // a match compares as all ones: -1
-        }
-        for (size_t lane = 0; lane < kLanes; ++lane) count += lanes[lane];
-    }
-    for (; i < n; ++i) count += bytes[i] == value;
-    return count;
-}
-
 // The map paints the inner cells only; the edge cells are not counted.
 MapCellCounts CountMapCells(const TSharpPic& pic) {
     InnerShades made;
     const InnerShades* inner = &pic.MapShades;
     if (!inner->Cover(pic.Cells)) {
-        made = InnerShadesOf(pic.Cells, AnalysisThreads());
+        made = InnerShadesOf(pic.Cells, pic.Options.threads);
         inner = &made;
     }
     const auto& shades = inner->shades;
-    const int64_t green = CountByte(shades.data(), shades.size(), 0);
-    const int64_t yellow = CountByte(shades.data(), shades.size(), 1);
+    const int64_t green = std::count(shades.begin(), shades.end(), uint8_t{0});
+    const int64_t yellow = std::count(shades.begin(), shades.end(), uint8_t{1});
     MapCellCounts counts;
     counts.green = green;
     counts.yellow = yellow;
@@ -101,8 +81,8 @@ bool Guarded(PictureReport& report, bool namesPicture, Step step) {
     return false;
 }
 
-void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted) {
-    Prepare(pic, report.path, picturesWanted);
+void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted, const AnalysisOptions& options) {
+    Prepare(pic, report.path, picturesWanted, options);
     pic.Start();
     // Start gives up quietly when the run is being stopped.
     if (pic.State != kStateFinish) throw Error(report.path + ": the analysis was stopped");
@@ -115,7 +95,7 @@ PictureReport ScorePicture(const std::string& path, size_t index, const JobSetti
     PictureReport report;
     report.path = path;
     auto pic = std::make_unique<TSharpPic>();  // its temporary files go with it
-    const bool analysed = Guarded(report, true, [&] { Analyse(*pic, report, !settings.mapDir.empty()); });
+    const bool analysed = Guarded(report, true, [&] { Analyse(*pic, report, !settings.mapDir.empty(), settings.analysis); });
     if (settings.statFile) {
         Turnstile::Pass turn(statTurns, index);  // failed pictures pass too, or the rest would wait
         if (analysed) Guarded(report, false, [&] { ExportStat(*pic, *settings.statFile); });

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "util/AnalysisOptions.h"
+
 namespace orlenta::score {
 
 class Turnstile;
@@ -43,6 +45,7 @@ struct JobSettings {
     std::optional<std::string> statFile;  // the training table
     bool xmp = false;
     std::optional<double> rejectBelow;
+    AnalysisOptions analysis;
 };
 
 // Analyses the picture at Path (argument number Index, from 0), exports its

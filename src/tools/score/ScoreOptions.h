@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "util/AnalysisOptions.h"
+
 namespace orlenta::score {
 
 struct ScoreOptions {
@@ -14,6 +16,7 @@ struct ScoreOptions {
     bool xmp = false;                    // results into each picture's sidecar
     std::optional<double> rejectBelow;   // and a reject below this mean (implies xmp)
     std::vector<std::string> files;  // as typed: the file system's bytes
+    AnalysisOptions analysis;        // from the environment, not the command line
 };
 
 enum class Action { Score, Help, Version, UsageError };

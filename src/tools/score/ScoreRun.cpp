@@ -11,7 +11,7 @@
 namespace orlenta::score {
 
 int RunScoring(const ScoreOptions& options) {
-    const JobSettings settings{options.mapDir, options.statFile, options.xmp, options.rejectBelow};
+    const JobSettings settings{options.mapDir, options.statFile, options.xmp, options.rejectBelow, options.analysis};
     std::atomic<bool> anyFailed{false};
     Console console(options.files.size());
     OrderedDelivery<PictureReport> delivery(options.files.size(), [&](size_t, const PictureReport& report) {

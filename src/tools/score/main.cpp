@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
         const bool drawsPictures = !parsed.options.mapDir.empty();
         const auto app = StartHeadless(argv[0], drawsPictures);
         const std::jthread font = drawsPictures ? PrepareBadgeFontAside() : std::jthread();
-        const int status = RunScoring(parsed.options);
+        ScoreOptions options = parsed.options;
+        options.analysis = orlenta::AnalysisOptions::FromEnvironment();
+        const int status = RunScoring(options);
         orlenta::RemoveTempFolder();
         if (const int signal = StopSignal()) EndBySignal(signal);
         return status;
