@@ -1,6 +1,7 @@
 // The window's triage commands and its other input channels: Delete and
 // Rename on the selected picture, dropped files, the names a second start
 // hands over, and the update check.
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -21,7 +22,7 @@ namespace orlenta::ui {
 namespace {
 
 QString BusyText(const QString& fileName) {
-    return QStringLiteral("Картинка сейчас анализируется, повторите через минуту:\n%1").arg(fileName);
+    return QCoreApplication::translate("TTntForm2", "Картинка сейчас анализируется, повторите через минуту:\n%1").arg(fileName);
 }
 
 }  // namespace

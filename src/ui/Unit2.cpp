@@ -1,5 +1,6 @@
 #include "ui/Unit2.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,7 +64,7 @@ TTntForm2::~TTntForm2() {
 }
 
 void TTntForm2::BuildLayout() {
-    setWindowTitle(QStringLiteral("Уровень детализации. 0.25 Альфа"));
+    setWindowTitle(QCoreApplication::translate("TTntForm2", "Уровень детализации. 0.25 Альфа"));
 
     ThumbListViewer = new ThumbStripView;
     JvCoolBars = new ToolRow;
@@ -162,7 +163,7 @@ void TTntForm2::TimerStartTimer() {
 void TTntForm2::AddPicture(const QString& name, const QByteArray& systemName) {
     switch (batch_->AddPicture(name, systemName)) {
         case AddResult::ListFull:
-            ShowMessage(this, MessageKind::Error, QStringLiteral("Максимальное число картинок достигнуто"));
+            ShowMessage(this, MessageKind::Error, QCoreApplication::translate("TTntForm2", "Максимальное число картинок достигнуто"));
             return;
         case AddResult::NotJpeg: return;
         case AddResult::Accepted:
