@@ -163,6 +163,14 @@ Reason: %2.</translation>
 %1
 is a symbolic link and was left in place.</translation>
     </message>
+    <message>
+        <source>не хватает памяти</source>
+        <translation>there is not enough memory</translation>
+    </message>
+    <message>
+        <source>библиотека XMP не смогла его обработать</source>
+        <translation>the XMP library could not process it</translation>
+    </message>
 </context>
 <context>
     <name>TTntForm2</name>

@@ -148,6 +148,14 @@
 является символической ссылкой и оставлен на месте.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>не хватает памяти</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>библиотека XMP не смогла его обработать</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TTntForm2</name>

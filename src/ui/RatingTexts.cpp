@@ -57,8 +57,8 @@ QString SidecarReason(const sidecar::Outcome& outcome) {
         case Problem::FolderNotWritable:
         case Problem::WriteFailed: return SystemReason(outcome.error);
         case Problem::LibraryFailed:
-            return outcome.error == ENOMEM ? QStringLiteral("не хватает памяти")
-                                           : QStringLiteral("библиотека XMP не смогла его обработать");
+            return outcome.error == ENOMEM ? QCoreApplication::translate("RatingTexts", "не хватает памяти")
+                                           : QCoreApplication::translate("RatingTexts", "библиотека XMP не смогла его обработать");
         case Problem::None: break;
     }
     return QString();
