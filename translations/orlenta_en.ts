@@ -2,6 +2,241 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>FailureReasons</name>
+    <message>
+        <source>нет такого файла или папки</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>доступ запрещён</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>операция не разрешена</source>
+        <translation>operation not permitted</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>превышена квота диска</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя</source>
+        <translation>the name is too long</translation>
+    </message>
+    <message>
+        <source>часть пути не является папкой</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>слишком много символических ссылок</source>
+        <translation>too many symbolic links</translation>
+    </message>
+    <message>
+        <source>открыто слишком много файлов</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>в системе открыто слишком много файлов</source>
+        <translation>too many open files in the system</translation>
+    </message>
+    <message>
+        <source>файл занят</source>
+        <translation>the file is busy</translation>
+    </message>
+    <message>
+        <source>файл уже существует</source>
+        <translation>the file exists already</translation>
+    </message>
+    <message>
+        <source>не хватает памяти</source>
+        <translation>there is not enough memory</translation>
+    </message>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>устаревший дескриптор сетевого файла</source>
+        <translation>stale network file handle</translation>
+    </message>
+    <message>
+        <source>нет такого устройства или адреса</source>
+        <translation>no such device or address</translation>
+    </message>
+    <message>
+        <source>файл не найден</source>
+        <translation>the file was not found</translation>
+    </message>
+    <message>
+        <source>файл недоступен (%1)</source>
+        <translation>the file cannot be reached (%1)</translation>
+    </message>
+    <message>
+        <source>это папка, а не файл картинки</source>
+        <translation>this is a folder, not a picture file</translation>
+    </message>
+    <message>
+        <source>не указано имя файла</source>
+        <translation>no file name was given</translation>
+    </message>
+    <message>
+        <source>файл не открывается (%1)</source>
+        <translation>the file cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>файл не открывается</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>файл изменился, пока его читали</source>
+        <translation>the file changed while it was being read</translation>
+    </message>
+    <message>
+        <source>это не картинка или её формат программе незнаком</source>
+        <translation>this is not a picture this program can read</translation>
+    </message>
+    <message>
+        <source>картинка повреждена или обрезана</source>
+        <translation>the picture is damaged or cut short</translation>
+    </message>
+    <message>
+        <source>файл не читается</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>программа не читает анимации MNG</source>
+        <translation>this program does not read MNG animations</translation>
+    </message>
+    <message>
+        <source>картинка шире или выше %1 пикселей (%2 × %3 пикселей)</source>
+        <translation>the picture is wider or taller than %1 pixels (%2 × %3 pixels)</translation>
+    </message>
+    <message>
+        <source>картинка больше %1 мегапикселей (%2 × %3 пикселей)</source>
+        <translation>the picture is larger than %1 megapixels (%2 × %3 pixels)</translation>
+    </message>
+    <message>
+        <source>картинку не удалось раскодировать (%1)</source>
+        <translation>the picture could not be decoded (%1)</translation>
+    </message>
+    <message>
+        <source>картинку не удалось раскодировать</source>
+        <translation>the picture could not be decoded</translation>
+    </message>
+    <message>
+        <source>не хватает памяти, чтобы проанализировать эту картинку</source>
+        <translation>there is not enough memory to analyse this picture</translation>
+    </message>
+    <message>
+        <source>не хватает памяти для картинки %1 (%2 × %3 пикселей)</source>
+        <translation>there is not enough memory for the picture %1 (%2 × %3 pixels)</translation>
+    </message>
+    <message>
+        <source>картинка %1 × %2 пикселей больше, чем программа может обработать</source>
+        <translation>the picture of %1 × %2 pixels is larger than this program can handle</translation>
+    </message>
+    <message>
+        <source>картинка слишком мала для анализа (%1 × %2 пикселей)</source>
+        <translation>the picture is too small to analyse (%1 × %2 pixels)</translation>
+    </message>
+    <message>
+        <source>картинка слишком мала для анализа: нужно не меньше %1 × %2 пикселей</source>
+        <translation>the picture is too small to analyse: it needs at least %1 × %2 pixels</translation>
+    </message>
+    <message>
+        <source>пустую картинку (%1 × %2 пикселей) нельзя вписать в рамку</source>
+        <translation>an empty picture (%1 × %2 pixels) cannot be fitted into the box</translation>
+    </message>
+    <message>
+        <source>не удалось записать временный файл JPEG</source>
+        <translation>could not write a temporary JPEG file</translation>
+    </message>
+    <message>
+        <source>не удаётся создать папку для временных файлов: системной папки для них (TMPDIR=%1) нет</source>
+        <translation>cannot create the folder for temporary files: the system&apos;s folder for them (TMPDIR=%1) does not exist</translation>
+    </message>
+    <message>
+        <source>не удаётся создать папку для временных файлов в %1: %2</source>
+        <translation>cannot create the folder for temporary files in %1: %2</translation>
+    </message>
+    <message>
+        <source>не удаётся создать таблицу «%1»: %2</source>
+        <translation>cannot create the table &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>не удаётся открыть таблицу «%1»: %2</source>
+        <translation>cannot open the table &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>не удаётся записать в таблицу «%1»: %2</source>
+        <translation>cannot write to the table &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>не удаётся закрыть таблицу «%1»: %2</source>
+        <translation>cannot close the table &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>неизвестная ошибка</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Ошибка диапазона</source>
+        <translation>Range error</translation>
+    </message>
+    <message>
+        <source>Ошибка вычислений</source>
+        <translation>Floating-point error</translation>
+    </message>
+    <message>
+        <source>Ошибка ввода-вывода</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>Внутренняя ошибка</source>
+        <translation>Internal error</translation>
+    </message>
+    <message>
+        <source>Ошибка записи JPEG</source>
+        <translation>JPEG write error</translation>
+    </message>
+    <message>
+        <source>Слишком большая картинка</source>
+        <translation>Picture too large</translation>
+    </message>
+    <message>
+        <source>Не хватает памяти</source>
+        <translation>Out of memory</translation>
+    </message>
+</context>
+<context>
     <name>FileTriage</name>
     <message>
         <source>файл не найден</source>
@@ -83,6 +318,41 @@ Reason: %2.</translation>
 %1
 
 Reason: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>Уровень детализации. 0.25 Альфа</source>
+        <translation>Level of detail. 0.25 Alpha</translation>
+    </message>
+    <message>
+        <source>Максимальное число картинок достигнуто</source>
+        <translation>The maximum number of pictures has been reached</translation>
+    </message>
+    <message>
+        <source>Проанализировано %1 из %2</source>
+        <translation>Analysed %1 of %2</translation>
+    </message>
+    <message>
+        <source>Картинка сейчас анализируется, повторите через минуту:
+%1</source>
+        <translation>The picture is being analysed; try again in a minute:
+%1</translation>
+    </message>
+    <message>
+        <source>Не удалось проанализировать картинку
+%1
+
+%2: %3</source>
+        <translation>Could not analyse the picture
+%1
+
+%2: %3</translation>
+    </message>
+    <message>
+        <source>ошибка</source>
+        <translation>error</translation>
     </message>
 </context>
 <context>
@@ -170,23 +440,6 @@ is a symbolic link and was left in place.</translation>
     <message>
         <source>библиотека XMP не смогла его обработать</source>
         <translation>the XMP library could not process it</translation>
-    </message>
-</context>
-<context>
-    <name>TTntForm2</name>
-    <message>
-        <source>Картинка сейчас анализируется, повторите через минуту:
-%1</source>
-        <translation>The picture is being analysed; try again in a minute:
-%1</translation>
-    </message>
-    <message>
-        <source>Уровень детализации. 0.25 Альфа</source>
-        <translation>Level of detail. 0.25 Alpha</translation>
-    </message>
-    <message>
-        <source>Максимальное число картинок достигнуто</source>
-        <translation>The maximum number of pictures has been reached</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,9 @@
 #include "ui/FileTriage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,9 +11,8 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "ui/FailureReasons.h"
 
 namespace orlenta::ui {
 
@@ -28,7 +31,7 @@ QString ReasonOf(int error) {
         case ENAMETOOLONG: return QCoreApplication::translate("FileTriage", "новое имя слишком длинное");
         case ENOSPC: return QCoreApplication::translate("FileTriage", "на диске нет места");
         case EBUSY: return QCoreApplication::translate("FileTriage", "файл занят");
-        default: return qt_error_string(error);
+        default: return SystemErrorText(error);
     }
 }
 
@@ -50,16 +53,19 @@ QString SourceProblem(const QByteArray& fileName) {
 // the home trash when the disk's own one cannot be made).
 QString EnsureHomeTrash() {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty()) return QCoreApplication::translate("FileTriage", "не найдена папка данных пользователя для корзины");
+    if (dataHome.isEmpty())
+        return QCoreApplication::translate("FileTriage", "не найдена папка данных пользователя для корзины");
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (!QFileInfo(dataHome).isDir()) {
         if (!QDir().mkpath(dataHome))
-            return QCoreApplication::translate("FileTriage", "не удаётся создать папку %1").arg(QDir::toNativeSeparators(dataHome));
+            return QCoreApplication::translate("FileTriage", "не удаётся создать папку %1")
+                .arg(QDir::toNativeSeparators(dataHome));
         QFile::setPermissions(dataHome, ownerOnly);
     }
     const QString trash = dataHome + QStringLiteral("/Trash");
     if (!QFileInfo(trash).isDir() && !QDir(dataHome).mkdir(QStringLiteral("Trash"), ownerOnly))
-        return QCoreApplication::translate("FileTriage", "не удаётся создать корзину %1").arg(QDir::toNativeSeparators(trash));
+        return QCoreApplication::translate("FileTriage", "не удаётся создать корзину %1")
+            .arg(QDir::toNativeSeparators(trash));
     return QString();
 }
 
@@ -106,7 +112,8 @@ TriageResult MoveToTrash(const std::string& fileNameBytes) {
     // Text would name another file (or none): the bytes that are not UTF-8
     // become replacement characters.
     if (QFile::encodeName(name) != bytes)
-        return Failed(QCoreApplication::translate("FileTriage", "имя файла не в кодировке UTF-8, в корзину его переместит только файловый менеджер"));
+        return Failed(QCoreApplication::translate(
+            "FileTriage", "имя файла не в кодировке UTF-8, в корзину его переместит только файловый менеджер"));
     return MoveToTrash(name);
 }
 

@@ -1,7 +1,6 @@
 // The window's triage commands and its other input channels: Delete and
 // Rename on the selected picture, dropped files, the names a second start
 // hands over, and the update check.
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -19,14 +18,6 @@
 
 namespace orlenta::ui {
 
-namespace {
-
-QString BusyText(const QString& fileName) {
-    return QCoreApplication::translate("TTntForm2", "Картинка сейчас анализируется, повторите через минуту:\n%1").arg(fileName);
-}
-
-}  // namespace
-
 void TTntForm2::SetUpInputChannels() {
     setAcceptDrops(true);
     auAutoUpgrader = new UpdateChecker(DefaultUpdateSettings(), this);
@@ -43,7 +34,7 @@ TSharpPic* TTntForm2::HoldSelectedPicture(std::unique_lock<std::mutex>& hold) {
     TSharpPic& picture = PictureList()[SelectedPicture];
     hold = std::unique_lock(picture.Lock, std::try_to_lock);
     if (!hold.owns_lock()) {
-        ShowMessage(this, MessageKind::Information, BusyText(picture.FileName));
+        ShowMessage(this, MessageKind::Information, text::PictureBusy(picture.FileName));
         return nullptr;
     }
     return &picture;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
 #include <cerrno>
 
 namespace orlenta::ui {
@@ -49,16 +48,20 @@ QString RejectCommandText() { return QCoreApplication::translate("RatingTexts", 
 QString SidecarReason(const sidecar::Outcome& outcome) {
     using sidecar::Problem;
     switch (outcome.problem) {
-        case Problem::Link: return QCoreApplication::translate("RatingTexts", "это символическая ссылка, файл оставлен как есть");
+        case Problem::Link:
+            return QCoreApplication::translate("RatingTexts", "это символическая ссылка, файл оставлен как есть");
         case Problem::NotAFile: return QCoreApplication::translate("RatingTexts", "это не обычный файл");
-        case Problem::TooLarge: return QCoreApplication::translate("RatingTexts", "файл слишком большой для XMP, оставлен как есть");
-        case Problem::Unparsable: return QCoreApplication::translate("RatingTexts", "файл не читается как XMP, оставлен без изменений");
+        case Problem::TooLarge:
+            return QCoreApplication::translate("RatingTexts", "файл слишком большой для XMP, оставлен как есть");
+        case Problem::Unparsable:
+            return QCoreApplication::translate("RatingTexts", "файл не читается как XMP, оставлен без изменений");
         case Problem::Unreadable: return qt_error_string(outcome.error);
         case Problem::FolderNotWritable:
         case Problem::WriteFailed: return SystemReason(outcome.error);
         case Problem::LibraryFailed:
-            return outcome.error == ENOMEM ? QCoreApplication::translate("RatingTexts", "не хватает памяти")
-                                           : QCoreApplication::translate("RatingTexts", "библиотека XMP не смогла его обработать");
+            return outcome.error == ENOMEM
+                       ? QCoreApplication::translate("RatingTexts", "не хватает памяти")
+                       : QCoreApplication::translate("RatingTexts", "библиотека XMP не смогла его обработать");
         case Problem::None: break;
     }
     return QString();
@@ -75,7 +78,8 @@ QString SidecarReadFailureText(const sidecar::Outcome& outcome) {
 }
 
 QString SidecarLinkLeftText(const QString& sidecar) {
-    return QCoreApplication::translate("RatingTexts", "Файл XMP\n%1\nявляется символической ссылкой и оставлен на месте.")
+    return QCoreApplication::translate("RatingTexts",
+                                       "Файл XMP\n%1\nявляется символической ссылкой и оставлен на месте.")
         .arg(QDir::toNativeSeparators(sidecar));
 }
 

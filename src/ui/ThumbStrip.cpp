@@ -1,8 +1,8 @@
 #include "ui/ThumbStrip.h"
 
-#include <QCoreApplication>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "ui/ToolRow.h"
 
-#include <QCoreApplication>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>

@@ -24,7 +24,7 @@ WindowLanguage LanguageFor(const QStringList& uiLanguages) {
     if (uiLanguages.isEmpty()) return WindowLanguage::English;
     const QString first = uiLanguages.first();
     return first == u"ru" || first.startsWith(u"ru-") || first.startsWith(u"ru_") ? WindowLanguage::Russian
-                                                                                   : WindowLanguage::English;
+                                                                                  : WindowLanguage::English;
 }
 
 void InstallTranslations(WindowLanguage language) {

@@ -63,8 +63,7 @@ bool ReadLine(const QString& line, UpdateInfo& info, bool& hasVersion) {
 QString UpToDateText(const UpdateSettings& settings) {
     return QCoreApplication::translate("UpdateChecker", "У вас последняя версия.\n\nВерсия %1 (%2) от %3.")
         .arg(settings.version,
-             QCoreApplication::translate("UpdateChecker", settings.upgradeMessage.toUtf8().constData()),
-             settings.date);
+             QCoreApplication::translate("UpdateChecker", settings.upgradeMessage.toUtf8().constData()), settings.date);
 }
 
 QString NewerText(const UpdateInfo& offered) {
@@ -80,22 +79,33 @@ QString FailureText(UpdateChecker::Outcome outcome, const QUrl& url, const QStri
     const QString address = url.toDisplayString();
     using Outcome = UpdateChecker::Outcome;
     switch (outcome) {
-        case Outcome::FileLost: return QCoreApplication::translate("UpdateChecker", "Файл обновления не найден на сервере.\n%1").arg(address);
-        case Outcome::FileInvalid:
-            return QCoreApplication::translate("UpdateChecker", "Файл обновления на сервере повреждён или имеет неверный формат.\n%1")
+        case Outcome::FileLost:
+            return QCoreApplication::translate("UpdateChecker", "Файл обновления не найден на сервере.\n%1")
                 .arg(address);
-        case Outcome::PasswordRequested: return QCoreApplication::translate("UpdateChecker", "Сервер запрашивает пароль.\n%1").arg(address);
-        case Outcome::HostUnreachable: return QCoreApplication::translate("UpdateChecker", "Не удаётся связаться с сервером %1.").arg(url.host());
+        case Outcome::FileInvalid:
+            return QCoreApplication::translate("UpdateChecker",
+                                               "Файл обновления на сервере повреждён или имеет неверный формат.\n%1")
+                .arg(address);
+        case Outcome::PasswordRequested:
+            return QCoreApplication::translate("UpdateChecker", "Сервер запрашивает пароль.\n%1").arg(address);
+        case Outcome::HostUnreachable:
+            return QCoreApplication::translate("UpdateChecker", "Не удаётся связаться с сервером %1.").arg(url.host());
         case Outcome::ConnectionLost: return QCoreApplication::translate("UpdateChecker", "Соединение прервано.");
         case Outcome::SecureConnectionFailed:
-            return QCoreApplication::translate("UpdateChecker", "Не удаётся установить защищённое соединение с сервером %1.").arg(url.host());
-        case Outcome::BadAddress: return QCoreApplication::translate("UpdateChecker", "Неверный адрес файла обновления: %1").arg(address);
-        default: return QCoreApplication::translate("UpdateChecker", "Не удалось проверить обновление: %1\n%2").arg(detail, address);
+            return QCoreApplication::translate("UpdateChecker",
+                                               "Не удаётся установить защищённое соединение с сервером %1.")
+                .arg(url.host());
+        case Outcome::BadAddress:
+            return QCoreApplication::translate("UpdateChecker", "Неверный адрес файла обновления: %1").arg(address);
+        default:
+            return QCoreApplication::translate("UpdateChecker", "Не удалось проверить обновление: %1\n%2")
+                .arg(detail, address);
     }
 }
 
 QString PackageManagedText(const UpdateSettings& settings) {
-    const QString text = QCoreApplication::translate("UpdateChecker", "Эта сборка получает обновления через менеджер пакетов системы.");
+    const QString text =
+        QCoreApplication::translate("UpdateChecker", "Эта сборка получает обновления через менеджер пакетов системы.");
     if (!settings.releasesPage.isValid() || settings.releasesPage.isEmpty()) return text;
     return text + QCoreApplication::translate("UpdateChecker", "\n\nО новых выпусках сообщается на странице:\n%1")
                       .arg(settings.releasesPage.toDisplayString());
@@ -292,7 +302,8 @@ UpdateChecker::Outcome UpdateChecker::Offer(const UpdateInfo& offered) {
     if (answer != QMessageBox::Yes) return Outcome::NewerDeclined;
     if (!opener_(settings_.upgradePage))
         ShowMessage(messageParent_, MessageKind::Warning,
-                    QCoreApplication::translate("UpdateChecker", "Не удалось открыть страницу %1.").arg(settings_.upgradePage.toDisplayString()));
+                    QCoreApplication::translate("UpdateChecker", "Не удалось открыть страницу %1.")
+                        .arg(settings_.upgradePage.toDisplayString()));
     return Outcome::NewerAccepted;
 }
 

@@ -2,8 +2,8 @@
 // English in any other. Every text a user can meet is gathered (the caption,
 // buttons and their hints, menus, the status bar, the boxes) and checked:
 // English texts hold no Cyrillic letter; Russian ones no Latin word but the
-// names that stay as they are (Orlenta, XMP, UTF-8, addresses, paths, and
-// "OK", which Qt's Russian keeps).
+// names that stay as they are (Orlenta, the formats XMP, JPEG, MNG and UTF-8,
+// TMPDIR, addresses, paths, and "OK", which Qt's Russian keeps).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -39,7 +39,7 @@ const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
 // are taken out.
 QString WithoutFixedWords(QString text) {
     static const QRegularExpression fixed(QStringLiteral(
-        "https?://\\S+|/\\S*|127\\.0\\.0\\.1|\\bOrlenta\\b|\\bXMP\\b|\\bUTF-8\\b|^OK$"));
+        "https?://\\S+|/\\S*|127\\.0\\.0\\.1|\\bOrlenta\\b|\\bXMP\\b|\\bUTF-8\\b|\\bJPEG\\b|\\bMNG\\b|\\bTMPDIR\\b|^OK$"));
     return text.replace(fixed, QString());
 }
 
@@ -137,6 +137,12 @@ TEST_F(WindowTexts, TheBoxesTheWindowShows) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return boxes_.size() == 3; }, 10000));
     }
     qunsetenv("ORLENTA_UPDATE_URL");
+    // A picture that cannot be analysed: its box, with the reason.
+    {
+        TTntForm2 window({QByteArray("/nowhere/gone.JPG")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes_.size() == 4; }, 20000));
+        EXPECT_TRUE(boxes_[3].contains(QStringLiteral("/nowhere/gone.JPG")));
+    }
     // Triage that fails: the reasons come from the window, not the system.
     const TriageResult trash = MoveToTrash(QStringLiteral("/nowhere/gone.JPG"));
     const TriageResult rename = RenameBad(QStringLiteral("/nowhere/gone.JPG"));
