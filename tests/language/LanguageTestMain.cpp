@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <clocale>
 
-#include "imaging/JPEG_IO.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "ui/AppIdentity.h"
 #include "ui/Translations.h"
 #include "util/func.h"
