@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ui/FailureReasons.h"
+
 namespace orlenta::ui {
 
 namespace {
@@ -27,7 +29,7 @@ QString ReasonOf(int error) {
         case ENAMETOOLONG: return QStringLiteral("новое имя слишком длинное");
         case ENOSPC: return QStringLiteral("на диске нет места");
         case EBUSY: return QStringLiteral("файл занят");
-        default: return qt_error_string(error);
+        default: return SystemErrorText(error);
     }
 }
 
