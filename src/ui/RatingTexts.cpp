@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "ui/FailureReasons.h"
+
 namespace orlenta::ui {
 
 namespace {
@@ -22,7 +24,7 @@ QString SystemReason(int error) {
         case EPERM: return QStringLiteral("нет прав на запись в папку");
         case EROFS: return QStringLiteral("диск доступен только для чтения");
         case ENOSPC: return QStringLiteral("на диске нет места");
-        default: return qt_error_string(error);
+        default: return SystemErrorText(error);
     }
 }
 
@@ -52,7 +54,7 @@ QString SidecarReason(const sidecar::Outcome& outcome) {
         case Problem::NotAFile: return QStringLiteral("это не обычный файл");
         case Problem::TooLarge: return QStringLiteral("файл слишком большой для XMP, оставлен как есть");
         case Problem::Unparsable: return QStringLiteral("файл не читается как XMP, оставлен без изменений");
-        case Problem::Unreadable: return qt_error_string(outcome.error);
+        case Problem::Unreadable: return SystemErrorText(outcome.error);
         case Problem::FolderNotWritable:
         case Problem::WriteFailed: return SystemReason(outcome.error);
         case Problem::LibraryFailed:
