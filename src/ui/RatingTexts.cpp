@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
 #include <cerrno>
+
+#include "ui/FailureReasons.h"
 
 namespace orlenta::ui {
 
@@ -22,7 +25,7 @@ QString SystemReason(int error) {
         case EPERM: return QCoreApplication::translate("RatingTexts", "нет прав на запись в папку");
         case EROFS: return QCoreApplication::translate("RatingTexts", "диск доступен только для чтения");
         case ENOSPC: return QCoreApplication::translate("RatingTexts", "на диске нет места");
-        default: return qt_error_string(error);
+        default: return SystemErrorText(error);
     }
 }
 
@@ -55,7 +58,7 @@ QString SidecarReason(const sidecar::Outcome& outcome) {
             return QCoreApplication::translate("RatingTexts", "файл слишком большой для XMP, оставлен как есть");
         case Problem::Unparsable:
             return QCoreApplication::translate("RatingTexts", "файл не читается как XMP, оставлен без изменений");
-        case Problem::Unreadable: return qt_error_string(outcome.error);
+        case Problem::Unreadable: return SystemErrorText(outcome.error);
         case Problem::FolderNotWritable:
         case Problem::WriteFailed: return SystemReason(outcome.error);
         case Problem::LibraryFailed:
