@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "imaging/Dib.h"
-#include "imaging/JPEG_IO.h"
-#include "imaging/JpegLibrary.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/JpegLibrary.h"
 
 namespace {
 

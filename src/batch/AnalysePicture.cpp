@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "analysis/ExportStat.h"
+#include "analysis/table/ExportStat.h"
 
 namespace orlenta {
 

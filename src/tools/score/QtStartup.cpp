@@ -5,7 +5,7 @@
 #include <clocale>
 
 #include "batch/PictSt.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "util/Parallel.h"
 #include "util/func.h"
 
