@@ -2,7 +2,7 @@
 
 #include <QResizeEvent>
 
-#include "imaging/PictureLoader.h"
+#include "imaging/text/EllipsizePath.h"
 
 namespace orlenta::ui {
 

@@ -11,9 +11,10 @@
 #include "common/JpegFixtures.h"
 #include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/JPEG_IO.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/JpegReader.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/func.h"
 
 namespace orlenta {
