@@ -1,6 +1,7 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "ui/FailureReasons.h"
@@ -50,52 +51,59 @@ void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler);
 
 namespace text {
 
-QString WindowCaption() { return QStringLiteral("Уровень детализации. 0.25 Альфа"); }
+QString WindowCaption() { return QCoreApplication::translate("Messages", "Уровень детализации. 0.25 Альфа"); }
 
 QString ListFull(const QStringList& notTaken) {
     // A whole folder dropped on a full list would make a box taller than the
     // screen: the first names and how many more.
     constexpr int kNamesShown = 10;
-    QString text = QStringLiteral("Максимальное число картинок достигнуто");
+    QString text = QCoreApplication::translate("Messages", "Максимальное число картинок достигнуто");
     if (notTaken.isEmpty()) return text;
-    text += QStringLiteral("\n\nНе добавлены:");
+    text += QStringLiteral("\n\n") + QCoreApplication::translate("Messages", "Не добавлены:");
     for (int i = 0; i < std::min<int>(kNamesShown, notTaken.size()); ++i) text += QStringLiteral("\n") + notTaken[i];
     if (notTaken.size() > kNamesShown)
-        text += QStringLiteral("\n… и ещё %1").arg(notTaken.size() - kNamesShown);
+        text += QStringLiteral("\n") +
+                QCoreApplication::translate("Messages", "… и ещё %1").arg(notTaken.size() - kNamesShown);
     return text;
 }
 
-QString Progress(int done, int total) { return QStringLiteral("Проанализировано %1 из %2").arg(done).arg(total); }
+QString Progress(int done, int total) {
+    return QCoreApplication::translate("Messages", "Проанализировано %1 из %2").arg(done).arg(total);
+}
 
 QString PictureBusy(const QString& fileName) {
-    return QStringLiteral("Картинка сейчас анализируется, повторите через минуту:\n%1").arg(fileName);
+    return QCoreApplication::translate("Messages", "Картинка сейчас анализируется, повторите через минуту:\n%1")
+        .arg(fileName);
 }
 
 QString AnalysisFailed(const QString& fileName, const QString& kind, const QString& reason) {
     // The analysis names the picture in most of its messages already.
     const QString prefix = fileName + QStringLiteral(": ");
     const QString plain = reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
-    return QStringLiteral("Не удалось проанализировать картинку\n%1\n\n%2: %3")
+    return QCoreApplication::translate("Messages", "Не удалось проанализировать картинку\n%1\n\n%2: %3")
         .arg(fileName, WindowErrorKind(kind), WindowReason(plain));
 }
 
 QString AnalysisFailures(const QStringList& messages) {
     if (messages.size() == 1) return messages.front();
-    QString text = QStringLiteral("Не удалось проанализировать картинок: %1").arg(messages.size());
+    QString text = QCoreApplication::translate("Messages", "Не удалось проанализировать картинок: %1").arg(messages.size());
     for (int i = 0; i < std::min<int>(kFailuresShown, messages.size()); ++i)
         text += QStringLiteral("\n\n") + messages[i];
     if (messages.size() > kFailuresShown)
-        text += QStringLiteral("\n\n… и ещё %1 (все — в подробностях)").arg(messages.size() - kFailuresShown);
+        text += QStringLiteral("\n\n") + QCoreApplication::translate("Messages", "… и ещё %1 (все — в подробностях)")
+                                               .arg(messages.size() - kFailuresShown);
     return text;
 }
 
 QString HandOverFailed(const QStringList& names) {
-    QString text = QStringLiteral("Программа уже открыта, но не отвечает: картинки ей не переданы.");
+    QString text =
+        QCoreApplication::translate("Messages", "Программа уже открыта, но не отвечает: картинки ей не переданы.");
     if (!names.isEmpty()) text += QStringLiteral("\n\n") + names.join(QStringLiteral("\n"));
-    return text + QStringLiteral("\n\nЗакройте открытое окно программы и повторите.");
+    return text + QStringLiteral("\n\n") +
+           QCoreApplication::translate("Messages", "Закройте открытое окно программы и повторите.");
 }
 
-QString FailedSlot() { return QStringLiteral("ошибка"); }
+QString FailedSlot() { return QCoreApplication::translate("Messages", "ошибка"); }
 
 }  // namespace text
 
