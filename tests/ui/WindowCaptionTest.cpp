@@ -65,6 +65,10 @@ TEST(WindowCaptionTest, TheTitleBarReadsExactlyTheDesignsCaption) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", server.Display());
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // A Russian desktop: the window's own texts, untranslated.
+    environment.insert("LC_ALL", "ru_RU.UTF-8");
+    environment.insert("LANG", "ru_RU.UTF-8");
+    environment.remove("LANGUAGE");
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path()));
     environment.insert("XDG_CONFIG_DIRS", QString::fromStdString(runtime.Path()));
     environment.insert("TMPDIR", QString::fromStdString(temp.Path()));
