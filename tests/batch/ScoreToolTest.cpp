@@ -12,6 +12,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -309,6 +310,28 @@ TEST_F(ScoreToolTest, JsonEscapesAnyFileName) {
     EXPECT_EQ(run.out.find('\t'), std::string::npos) << run.out;
     const QJsonObject json = ParseJson(Lines(run.out).at(0));
     EXPECT_EQ(json["path"].toString(), QString::fromUtf8("q\"\\\t\xEF\xBF\xBD.jpg"));
+}
+
+// A name may hold any byte but '/' and 0: newlines, tabs and escape
+// sequences that a terminal would obey. Each shows as a visible escape; the
+// rest of the name stays as it is, and each result keeps to its own line.
+TEST_F(ScoreToolTest, ControlCharactersInNamesAreEscapedInEveryLine) {
+    const std::string good = "line\nbreak\tand\x1b[31mred\x7f\xc2\x9b\x9b.jpg";
+    const std::string goodShown = "line\\nbreak\\tand\\x1b[31mred\\x7f\\u009b\\x9b.jpg";
+    // Only a shell glob hands the lone byte 0x9B over unchanged.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("ctl"))));
+    test::WriteJpeg(folder.File("ctl/" + good), test::MakeTestPicture(30, 30));
+    const RemovedAtEnd removed(folder.File("ctl/" + good));
+    const QString gone = QString::fromUtf8("gone\x1b]0;title\a\r.jpg");
+    const Outcome run = Run({"-c", "cd ctl && exec \"$0\" * \"$1\"", ORLENTA_SCORE_PATH, gone}, "/bin/sh");
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(Lines(run.out).size(), 1u) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\t" + goodShown + "\n")) << run.out;
+    EXPECT_EQ(run.err.rfind("orlenta-score: gone\\x1b]0;title\\x07\\r.jpg: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    for (const std::string* text : {&run.out, &run.err})
+        for (char c : *text)
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') << int(c) << " in " << *text;
 }
 
 TEST_F(ScoreToolTest, NamesAfterDoubleDashAreFilesEvenWhenTheyLookLikeOptions) {
