@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -86,6 +87,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", QString::fromStdString(folder.File("tmp")));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const QString& name : unsetVariables) environment.remove(name);
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(120000)) << "did not finish";
@@ -110,6 +112,7 @@ protected:
     }
 
     test::TempFolder folder;
+    QStringList unsetVariables;  // taken out of the program's environment
 };
 
 TEST_F(ScoreToolTest, PrintsOneLinePerPictureInTheOrderGivenAndCleansUp) {
@@ -177,6 +180,39 @@ TEST_F(ScoreToolTest, PicturesQtReadsScoreAsInTheWholeAnalysis) {
         ASSERT_EQ(std::from_chars(meanText.data(), meanText.data() + meanText.size(), mean).ec, std::errc());
         const double expected = Analyse(names[static_cast<qsizetype>(i)].toStdString())->MeanScore;
         EXPECT_EQ(std::bit_cast<uint64_t>(mean), std::bit_cast<uint64_t>(expected)) << lines[i];
+    }
+}
+
+// A session without a runtime folder: the tool makes nothing that it does
+// not remove (Qt alone would leave "runtime-<user>" in the temporary folder)
+// and says nothing about it.
+TEST_F(ScoreToolTest, WithoutARuntimeFolderNothingIsLeftAndNothingSaid) {
+    unsetVariables << "XDG_RUNTIME_DIR";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("maps"))));
+    const Outcome run = Run({"--map-dir", "maps", "a.jpg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const QDir tmp(QString::fromStdString(folder.File("tmp")));
+    EXPECT_EQ(tmp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A picture that Qt reads with a warning from the library under it: the
+// tool's stderr carries only its own messages.
+TEST_F(ScoreToolTest, LibraryWarningsAboutAGoodPictureStayOffStderr) {
+    const QImage picture = test::MakeTestPicture(40, 30, 3).ToImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("plain.png"))));
+    // An ancillary chunk with a wrong checksum right after the header:
+    // libpng warns ("tEXt: CRC error"), drops the chunk and reads the rest.
+    std::string bytes = test::ReadWholeFile(folder.File("plain.png"));
+    const std::string chunk("\x00\x00\x00\x05tEXta\x00" "bcd\x00\x00\x00\x00", 4 + 4 + 5 + 4);
+    bytes.insert(8 + 25, chunk);
+    test::WriteWholeFile(folder.File("warns.png"), bytes);
+    for (const QStringList& arguments : {QStringList{"warns.png"}, QStringList{"--map-dir", ".", "warns.png"}}) {
+        const Outcome run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Outcome plain = Run({"plain.png"});
+        EXPECT_EQ(run.out.substr(0, run.out.find('\t')), plain.out.substr(0, plain.out.find('\t')));
     }
 }
 
@@ -332,6 +368,25 @@ TEST_F(ScoreToolTest, ControlCharactersInNamesAreEscapedInEveryLine) {
     for (const std::string* text : {&run.out, &run.err})
         for (char c : *text)
             EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') << int(c) << " in " << *text;
+}
+
+// With a process limit that allows no further thread, --jobs 3 still scores
+// every picture (on the one thread there is), as a run of one job does.
+// Root is exempt from the limit: the tool then runs as an unprivileged user.
+TEST_F(ScoreToolTest, JobsThatCannotStartThreadsStillScoreEveryPicture) {
+    const Outcome one = Run({"--jobs", "1", "a.jpg", "b b.jpg", "a.jpg"});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    for (const std::string& path : {folder.Path(), folder.File("tmp")})
+        ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
+    QStringList command;
+    if (::geteuid() == 0) command << "/usr/bin/setpriv" << "--reuid=65534" << "--regid=65534" << "--clear-groups";
+    command << "/usr/bin/prlimit" << "--nproc=1:1" << "--" << ORLENTA_SCORE_PATH << "--jobs" << "3" << "a.jpg"
+            << "b b.jpg" << "a.jpg";
+    const QString program = command.takeFirst();
+    const Outcome limited = Run(command, program);
+    EXPECT_EQ(limited.exitCode, 0) << limited.err;
+    EXPECT_EQ(limited.out, one.out);
+    EXPECT_EQ(limited.err, "");
 }
 
 TEST_F(ScoreToolTest, NamesAfterDoubleDashAreFilesEvenWhenTheyLookLikeOptions) {
