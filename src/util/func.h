@@ -55,8 +55,8 @@ void SetLogFilePath(const std::string& path);
 std::string FormatFixed(double value, int decimals);
 // The same, right-aligned with blanks in a field of at least MinWidth characters.
 std::string FormatFixed(double value, int decimals, int minWidth);
-// Reads a number as the platform's number reading does: blanks before and
-// after, optional sign, '.' as the decimal separator, optional exponent.
+// Reads a number the one way every rating and setting is read, whatever the
+// user's locale: blanks before and after, optional sign, '.' as the decimal separator, optional exponent.
 // False when Text is not such a number. Blanks are spaces; ".5" and "5." are
 // numbers; hex, "inf", "nan" and ',' are not. A value beyond the double range
 // is not a number; one too small for it reads as 0.
