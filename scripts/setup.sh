@@ -11,12 +11,21 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core
   libjpeg62-turbo-dev
+  libexiv2-dev libimage-exiftool-perl
   libgtest-dev libgmock-dev libbenchmark-dev
+  librsvg2-bin help2man desktop-file-utils appstream
 )
 
+# What scripts/package.sh needs on top: dpkg-shlibdeps and lintian.
+PACKAGING_PACKAGES=(dpkg-dev lintian)
+
+# Installs the packages of PACKAGES, or of the lists named as arguments.
 install_missing_packages() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+  local lists=("${@:-PACKAGES}") wanted=() missing=()
+  for list in "${lists[@]}"; do
+    eval "wanted+=(\"\${${list}[@]}\")"
+  done
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi

@@ -8,8 +8,10 @@
 #include <QUrl>
 #include <mutex>
 
+#include "sidecar/SidecarMoves.h"
 #include "ui/FileTriage.h"
 #include "ui/Messages.h"
+#include "ui/PictureBytes.h"
 #include "ui/Unit2.h"
 #include "ui/UpdateChecker.h"
 #include "ui/WasteBasket.h"
@@ -51,6 +53,7 @@ void TTntForm2::Delete1Click() {
     TSharpPic* held = HoldSelectedPicture(hold);
     if (!held) return;
     TSharpPic& picture = *held;
+    const sidecar::Companion sidecar = sidecar::CompanionSidecar(PictureBytes(picture));
     // A name typed in another encoding goes by its bytes: its text would
     // name another file.
     const TriageResult result =
@@ -63,6 +66,7 @@ void TTntForm2::Delete1Click() {
     DrawWasteBasket(*picture.ThumbBitmap);
     hold.unlock();
     RefreshThumbnail(SelectedPicture);
+    TakeSidecarAlong(sidecar, SidecarMove::Trash);
 }
 
 void TTntForm2::Rename1Click() {
@@ -70,6 +74,7 @@ void TTntForm2::Rename1Click() {
     TSharpPic* held = HoldSelectedPicture(hold);
     if (!held) return;
     TSharpPic& picture = *held;
+    const sidecar::Companion sidecar = sidecar::CompanionSidecar(PictureBytes(picture));
     const TriageResult result =
         picture.SystemFileName.empty() ? RenameBad(picture.FileName) : RenameBad(picture.SystemFileName);
     if (!result.ok) {
@@ -79,6 +84,8 @@ void TTntForm2::Rename1Click() {
     }
     picture.FileName = result.newName;
     picture.SystemFileName = result.newNameBytes;
+    hold.unlock();
+    TakeSidecarAlong(sidecar, SidecarMove::Rename);
 }
 
 void TTntForm2::TntSpeedButtonFileClick() { auAutoUpgrader->StartCheck(); }

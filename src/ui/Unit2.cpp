@@ -24,6 +24,7 @@
 #include "ui/MapBlinker.h"
 #include "ui/Messages.h"
 #include "ui/PictureView.h"
+#include "ui/RatingTexts.h"
 #include "ui/SlotPicture.h"
 #include "ui/ThumbStrip.h"
 #include "ui/ToolRow.h"
@@ -100,6 +101,9 @@ void TTntForm2::BuildLayout() {
     StatusPanel = new QLabel;
     StatusPanel->setObjectName(QStringLiteral("StatusPanel0"));
     statusBar()->addWidget(StatusPanel, 1);
+    RatingPanel = new QLabel;
+    RatingPanel->setObjectName(QStringLiteral("RatingPanel"));
+    statusBar()->addPermanentWidget(RatingPanel);
     Progress = new BatchProgress;
     statusBar()->addPermanentWidget(Progress);
 
@@ -121,6 +125,7 @@ void TTntForm2::ConnectParts() {
     connect(ThumbListViewer, &ThumbStripView::SelectionChanged, this, &TTntForm2::ThumbListViewerItemChanged);
     connect(ThumbListViewer->DeleteAction(), &QAction::triggered, this, &TTntForm2::Delete1Click);
     connect(ThumbListViewer->RenameAction(), &QAction::triggered, this, &TTntForm2::Rename1Click);
+    SetUpRatings();
 
     connect(TntSpeedButton, &QToolButton::clicked, this, &TTntForm2::TntSpeedButtonClick);
     connect(Blinker, &MapBlinker::ActiveChanged, TntSpeedButton, &QToolButton::setChecked);
@@ -160,7 +165,10 @@ void TTntForm2::AddPicture(const QString& name, const QByteArray& systemName) {
             ShowMessage(this, MessageKind::Error, QStringLiteral("Максимальное число картинок достигнуто"));
             return;
         case AddResult::NotJpeg: return;
-        case AddResult::Accepted: JvThreadLoadsFinish(); return;
+        case AddResult::Accepted:
+            ReadSidecarRating(PictureList().Count() - 1);
+            JvThreadLoadsFinish();
+            return;
     }
 }
 
@@ -199,11 +207,17 @@ void TTntForm2::ShowPictureFailed(int index, const QString& message) {
 
 QString TTntForm2::ThumbListViewerGetCaption(int index) const {
     const QString& text = batch_->Pictures()[index].FileName;
-    return EllipsizePath(text, ThumbStripView::kCaptionWidth, QFontMetrics(ThumbListViewer->font()));
+    const QFontMetrics metrics(ThumbListViewer->font());
+    // The rating's mark leads the caption row; the path gets what is left.
+    const QString mark = RatingMark(RatingOf(index));
+    if (mark.isEmpty()) return EllipsizePath(text, ThumbStripView::kCaptionWidth, metrics);
+    const QString lead = mark + u' ';
+    return lead + EllipsizePath(text, ThumbStripView::kCaptionWidth - metrics.horizontalAdvance(lead), metrics);
 }
 
 void TTntForm2::ThumbListViewerItemChanged() {
     SelectedPicture = ThumbListViewer->SelectedSlot();
+    ShowRating();
     if (SelectedPicture < 0 || SelectedPicture >= PictureList().Count()) return;
     TSharpPic& picture = PictureList()[SelectedPicture];
     if (IsFinished(picture)) {

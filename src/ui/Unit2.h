@@ -8,15 +8,21 @@
 #include <QStringList>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "batch/BatchQueue.h"
 #include "ui/FailureReports.h"
 #include "ui/ProcessPriority.h"
 
+class QAction;
 class QLabel;
 class QUrl;
 class QTimer;
 class QToolButton;
+
+namespace orlenta::sidecar {
+struct Companion;
+}
 
 namespace orlenta::ui {
 
@@ -59,6 +65,10 @@ public:
     PictureView* ImgViewMain = nullptr;
     PictureView* ImgViewSharp = nullptr;
     QLabel* StatusPanel = nullptr;  // panel 0 of the status bar
+    QLabel* RatingPanel = nullptr;  // the selected picture's rating
+    // Rating commands on the selected picture: 1 to 5 stars, clear (0) and
+    // reject (X, again to take the reject back).
+    std::vector<QAction*> RatingActions;
     BatchProgress* Progress = nullptr;
     QTimer* TimerStart = nullptr;
     MapBlinker* Blinker = nullptr;  // owns TimerBlink and its tag
@@ -82,6 +92,14 @@ public slots:
     void JvAppInstancesCmdLineReceived(const QStringList& lines);
     void auAutoUpgraderHostUnreachable(const QUrl& url, const QString& hostName);
 
+    // Ratings in the pictures' XMP sidecars (RatingCommands.cpp).
+    void RateClick(int rating);
+    void RejectClick();
+
+public:
+    // The rating shown for picture Index: -1 rejected, 0 none, 1 to 5.
+    int RatingOf(int index) const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // TntFormCloseQuery
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -95,11 +113,17 @@ private:
     void TntFormCreate();
     void ShowPictureFailed(int index, const QString& message);
     void LoadIntoView(PictureView& view, const std::string& fileName);
+    void SetUpRatings();
+    void ReadSidecarRating(int index);
+    void ShowRating();
+    enum class SidecarMove { Trash, Rename };
+    void TakeSidecarAlong(const sidecar::Companion& companion, SidecarMove move);
 
     QByteArrayList startArguments_;
     BatchQueue* batch_;
     FailureReports failures_;
     ProcessPriority priority_;
+    std::vector<int> ratings_;  // by picture; 0 when none is known
 };
 
 }  // namespace orlenta::ui

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "BuildSettings.h"
 #include "ui/Messages.h"
 
 namespace orlenta::ui {
@@ -90,6 +91,20 @@ QString FailureText(UpdateChecker::Outcome outcome, const QUrl& url, const QStri
     }
 }
 
+QString PackageManagedText(const UpdateSettings& settings) {
+    const QString text = QStringLiteral("Эта сборка получает обновления через менеджер пакетов системы.");
+    if (!settings.releasesPage.isValid() || settings.releasesPage.isEmpty()) return text;
+    return text + QStringLiteral("\n\nО новых выпусках сообщается на странице:\n%1")
+                      .arg(settings.releasesPage.toDisplayString());
+}
+
+// The build's value, or the environment variable's when that is set (an
+// empty one included).
+QString SettingOrEnvironment(const char* variable, const char* built) {
+    if (qEnvironmentVariableIsSet(variable)) return qEnvironmentVariable(variable);
+    return QString::fromUtf8(built);
+}
+
 }  // namespace
 
 QDate ReadUsDate(const QString& text) {
@@ -139,10 +154,13 @@ QUrl FolderOf(const QUrl& url) {
 
 UpdateSettings DefaultUpdateSettings() {
     UpdateSettings settings;
-    const QString fromEnvironment = qEnvironmentVariable("ORLENTA_UPDATE_URL");
-    settings.infoUrl = QUrl(fromEnvironment.isEmpty() ? QString::fromLatin1(kDefaultUpdateUrl) : fromEnvironment,
-                            QUrl::StrictMode);
-    settings.upgradePage = FolderOf(settings.infoUrl);
+    const QString info = SettingOrEnvironment("ORLENTA_UPDATE_URL", build::kUpdateUrl);
+    if (!info.isEmpty()) {
+        settings.infoUrl = QUrl(info, QUrl::StrictMode);
+        settings.upgradePage = FolderOf(settings.infoUrl);
+    }
+    const QString releases = SettingOrEnvironment("ORLENTA_RELEASES_URL", build::kReleasesUrl);
+    if (!releases.isEmpty()) settings.releasesPage = QUrl(releases, QUrl::StrictMode);
     return settings;
 }
 
@@ -168,6 +186,10 @@ void UpdateChecker::SetMessageParent(QWidget* parent) { messageParent_ = parent;
 void UpdateChecker::StartCheck() {
     if (Running()) return;
     const QUrl& url = settings_.infoUrl;
+    if (url.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { Report(Outcome::PackageManaged, settings_.infoUrl); });
+        return;
+    }
     if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"http" && url.scheme() != u"https")) {
         // Reported from the event loop, so that this still returns at once.
         QTimer::singleShot(0, this, [this] { Report(Outcome::BadAddress, settings_.infoUrl); });
@@ -280,6 +302,9 @@ void UpdateChecker::Report(Outcome outcome, const QUrl& url, const QString& deta
         case Outcome::Aborted: break;
         case Outcome::UpToDate:
             ShowMessage(messageParent_, MessageKind::Information, UpToDateText(settings_));
+            break;
+        case Outcome::PackageManaged:
+            ShowMessage(messageParent_, MessageKind::Information, PackageManagedText(settings_));
             break;
         default: ShowMessage(messageParent_, MessageKind::Warning, FailureText(outcome, url, detail)); break;
     }

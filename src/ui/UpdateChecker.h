@@ -45,15 +45,16 @@ bool IsNewer(const UpdateInfo& offered, const QString& ourVersion, const QDate& 
 QDate ReadUsDate(const QString& text);
 
 // The program's own settings of the check. The address of the information
-// file is a setting: kDefaultUpdateUrl (a placeholder host under the
-// reserved example.org domain until the program has a home), replaced by
-// the environment variable ORLENTA_UPDATE_URL when that is set. The upgrade
-// page is the folder of that address.
-inline constexpr char kDefaultUpdateUrl[] = "https://orlenta.example.org/download/new.nfo";
-
+// file is chosen when the program is built (empty by default), and the
+// environment variable ORLENTA_UPDATE_URL replaces it when that is set, even
+// to nothing. The upgrade page is the folder of that address. Without an
+// address the program gets its updates through the system's package
+// manager, and the check says so and where releases are announced (a build
+// setting as well, replaced by ORLENTA_RELEASES_URL).
 struct UpdateSettings {
-    QUrl infoUrl;
+    QUrl infoUrl;      // empty: no check, updates come from the package manager
     QUrl upgradePage;
+    QUrl releasesPage;
     QString upgradeMessage = QStringLiteral("Alpha version");
     QString version = QStringLiteral("0.2");
     QString date = QStringLiteral("10/19/2007");
@@ -81,6 +82,7 @@ public:
         SecureConnectionFailed,
         ServerError,      // any other failure the server or network reported
         BadAddress,       // the information file's address is not http(s)
+        PackageManaged,   // no address: the box says updates come from the package manager
         Aborted,          // AbortCheck; no message
     };
     Q_ENUM(Outcome)

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFile>
 #include <clocale>
+#include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -9,12 +10,21 @@
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
 #include "imaging/JPEG_IO.h"
+#include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
 #include "ui/TerminationSignals.h"
 #include "ui/Unit2.h"
 #include "util/func.h"
 
 int main(int argc, char** argv) {
+    // Answered before anything else starts: no display is needed for these.
+    switch (orlenta::ui::ReadCommandLineRequest(argc, argv)) {
+        case orlenta::ui::CommandLineRequest::Help: std::fputs(orlenta::ui::HelpText().c_str(), stdout); return 0;
+        case orlenta::ui::CommandLineRequest::Version:
+            std::fputs(orlenta::ui::VersionText().c_str(), stdout);
+            return 0;
+        case orlenta::ui::CommandLineRequest::OpenWindow: break;
+    }
 #ifdef __GLIBC__
     // Every picture's analysis allocates and frees buffers of tens or
     // hundreds of megabytes. By default glibc raises its mmap threshold after
@@ -25,8 +35,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orlenta"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orlenta"));
+    orlenta::ui::SetUpAppIdentity();
     std::setlocale(LC_NUMERIC, "C");  // QApplication took the user's locale
     orlenta::FuncUnitStart();
     orlenta::DetectCpu();

@@ -1,5 +1,6 @@
-// The log next to the program file. Logging must never disturb its caller:
-// every failure is swallowed, errno is put back, and no handle stays open.
+// The log next to the program file, or in the user's state folder for an
+// installed program. Logging must never disturb its caller: every failure is
+// swallowed, errno is put back, and no handle stays open.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <ctime>
 #include <mutex>
 
+#include "BuildSettings.h"
 #include "util/FileOps.h"
+#include "util/LogPlace.h"
 #include "util/func.h"
 
 namespace orlenta {
@@ -19,6 +22,7 @@ namespace {
 std::mutex pathLock;
 std::string chosenLogPath;   // set by tests; empty for the default
 std::string programLogPath;  // worked out once
+bool logInStateFolder = false;  // the state folder may have to be made first
 
 // The worker and the main thread both log: one call at a time, from the size
 // test to the close.
@@ -98,11 +102,21 @@ std::string LogFilePath() {
     if (programLogPath.empty()) {
         const std::string program = ProgramFilePath();
         if (program.empty()) return {};
-        const PathParts parts = SplitPath(program);
-        programLogPath = parts.folder + parts.base + ".log";
+        const std::string state = UserStateFolder();
+        programLogPath = LogPathFor(program, build::kInstallBinDir, state);
+        logInStateFolder = !state.empty() && programLogPath.starts_with(state + "/");
     }
     return programLogPath;
 }
+
+namespace {
+
+bool InStateFolder() {
+    std::lock_guard<std::mutex> hold(pathLock);
+    return chosenLogPath.empty() && logInStateFolder;
+}
+
+}  // namespace
 
 void SetLogFilePath(const std::string& path) {
     std::lock_guard<std::mutex> hold(pathLock);
@@ -117,6 +131,7 @@ void WriteLog(const std::string& message, int32_t level) {
             const std::string line = LocalTimeText() + ": " + message + " [" + FuncVersion + "]\r\n";
             const std::string path = LogFilePath();
             if (!path.empty()) {
+                if (InStateFolder()) MakePrivateFolders(SplitPath(path).folder);
                 RotateIfOversized(path);
                 AppendLine(path, line);
             }

@@ -159,7 +159,7 @@ TEST_F(ShownWindowTest, RightClickKeepsTheSelectionLeftClickChangesIt) {
 TEST_F(ShownWindowTest, DelAndF2WorkWhileTheStripHasTheFocus) {
     auto* strip = window->ThumbListViewer;
     const QList<QAction*> menu = strip->ContextMenu()->actions();
-    ASSERT_EQ(menu.size(), 2);
+    ASSERT_GE(menu.size(), 2);  // the rating commands follow (RatingWindowTest)
     EXPECT_EQ(menu[0]->text(), "Delete");
     EXPECT_EQ(menu[0]->shortcut(), QKeySequence(Qt::Key_Delete));
     EXPECT_EQ(menu[1]->text(), "Rename");

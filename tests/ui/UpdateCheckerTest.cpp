@@ -9,8 +9,10 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "ui/Messages.h"
 #include "ui/UpdateChecker.h"
 
@@ -87,23 +89,58 @@ TEST(UpdateInfoTest, VersionsCompareNumberByNumberAndTheDateBreaksATie) {
     EXPECT_EQ(CompareVersions(QStringLiteral("2.0.1"), QStringLiteral("2")), 1);
 }
 
-TEST(UpdateSettingsTest, TheProgramsOwnValuesAndTheAddressFromTheEnvironment) {
-    const QByteArray saved = qgetenv("ORLENTA_UPDATE_URL");
-    const bool wasSet = qEnvironmentVariableIsSet("ORLENTA_UPDATE_URL");
-    qunsetenv("ORLENTA_UPDATE_URL");
+// Sets or unsets environment variables for one test and puts them back.
+class EnvironmentFor {
+public:
+    void Set(const char* name, const QByteArray& value) {
+        Keep(name);
+        qputenv(name, value);
+    }
+    void Unset(const char* name) {
+        Keep(name);
+        qunsetenv(name);
+    }
+    ~EnvironmentFor() {
+        for (const auto& [name, value] : saved_) {
+            if (value) qputenv(name, *value);
+            else qunsetenv(name);
+        }
+    }
+
+private:
+    void Keep(const char* name) {
+        saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    }
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+TEST(UpdateSettingsTest, TheProgramsOwnValuesAndTheAddressesOfTheBuild) {
+    EnvironmentFor environment;
+    environment.Unset("ORLENTA_UPDATE_URL");
+    environment.Unset("ORLENTA_RELEASES_URL");
     const UpdateSettings defaults = DefaultUpdateSettings();
-    EXPECT_EQ(defaults.infoUrl, QUrl(QStringLiteral("https://orlenta.example.org/download/new.nfo")));
-    EXPECT_EQ(defaults.upgradePage, QUrl(QStringLiteral("https://orlenta.example.org/download/")));
+    EXPECT_EQ(defaults.infoUrl, QUrl(QString::fromLatin1(build::kUpdateUrl)));
+    EXPECT_EQ(defaults.releasesPage, QUrl(QString::fromLatin1(build::kReleasesUrl)));
     EXPECT_EQ(defaults.version, QStringLiteral("0.2"));
     EXPECT_EQ(defaults.date, QStringLiteral("10/19/2007"));
     EXPECT_EQ(defaults.upgradeMessage, QStringLiteral("Alpha version"));
+}
 
-    qputenv("ORLENTA_UPDATE_URL", "http://127.0.0.1:8080/a/b/new.nfo?x=1#top");
+TEST(UpdateSettingsTest, TheEnvironmentReplacesTheBuildsAddressesEvenWithNothing) {
+    EnvironmentFor environment;
+    environment.Set("ORLENTA_UPDATE_URL", "http://127.0.0.1:8080/a/b/new.nfo?x=1#top");
+    environment.Set("ORLENTA_RELEASES_URL", "https://example.org/orlenta/news");
     const UpdateSettings fromEnvironment = DefaultUpdateSettings();
     EXPECT_EQ(fromEnvironment.infoUrl, QUrl(QStringLiteral("http://127.0.0.1:8080/a/b/new.nfo?x=1#top")));
     EXPECT_EQ(fromEnvironment.upgradePage, QUrl(QStringLiteral("http://127.0.0.1:8080/a/b/")));
-    if (wasSet) qputenv("ORLENTA_UPDATE_URL", saved);
-    else qunsetenv("ORLENTA_UPDATE_URL");
+    EXPECT_EQ(fromEnvironment.releasesPage, QUrl(QStringLiteral("https://example.org/orlenta/news")));
+
+    environment.Set("ORLENTA_UPDATE_URL", "");
+    environment.Set("ORLENTA_RELEASES_URL", "");
+    const UpdateSettings none = DefaultUpdateSettings();
+    EXPECT_TRUE(none.infoUrl.isEmpty());
+    EXPECT_TRUE(none.upgradePage.isEmpty());
+    EXPECT_TRUE(none.releasesPage.isEmpty());
 }
 
 QByteArray HttpAnswer(int status, const QByteArray& reason, const QByteArray& body,
@@ -304,6 +341,33 @@ TEST_F(UpdateCheckTest, ASecondStartWhileOneRunsIsIgnoredAndAbortEndsSilently) {
 
     checker.StartCheck();
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.Requests() == 2; }, 5000));
+}
+
+TEST_F(UpdateCheckTest, WithoutAnAddressTheBoxNamesThePackageManagerAndWhereReleasesAreAnnounced) {
+    struct Case { const char* releases; QString says; };
+    const Case cases[] = {
+        {"https://example.org/orlenta/releases",
+         QStringLiteral("Эта сборка получает обновления через менеджер пакетов системы.\n\n"
+                        "О новых выпусках сообщается на странице:\nhttps://example.org/orlenta/releases")},
+        {"", QStringLiteral("Эта сборка получает обновления через менеджер пакетов системы.")},
+    };
+    for (const Case& c : cases) {
+        shown_.clear();
+        UpdateSettings settings = DefaultUpdateSettings();
+        settings.infoUrl = QUrl();
+        settings.upgradePage = QUrl();
+        settings.releasesPage = QUrl(QString::fromLatin1(c.releases));
+        UpdateChecker checker(settings);
+        QSignalSpy finished(&checker, &UpdateChecker::Finished);
+        checker.StartCheck();
+        EXPECT_TRUE(shown_.empty()) << "the box comes after StartCheck returns";
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(finished[0][0].value<Outcome>(), Outcome::PackageManaged);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].kind, MessageKind::Information);
+        EXPECT_EQ(shown_[0].text, c.says);
+        EXPECT_FALSE(checker.Running());
+    }
 }
 
 TEST_F(UpdateCheckTest, AnAddressThatIsNotHttpIsReportedAfterStartReturns) {

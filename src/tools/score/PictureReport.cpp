@@ -11,6 +11,7 @@
 #include "batch/PictSt.h"
 #include "tools/score/JobRunner.h"
 #include "tools/score/PngExport.h"
+#include "tools/score/SidecarWrite.h"
 #include "util/Parallel.h"
 #include "util/Errors.h"
 
@@ -123,6 +124,7 @@ PictureReport ScorePicture(const std::string& path, size_t index, const JobSetti
         FillReport(report, *pic);
         if (!settings.mapDir.empty())
             Guarded(report, false, [&] { WritePicturePngs(*pic, settings.mapDir, index, path); });
+        if (settings.xmp && report.Ok()) report.sidecar = WriteSidecar(path, report.mean, settings.rejectBelow);
     }
     pic->Compact();
     return report;

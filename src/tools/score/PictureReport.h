@@ -15,6 +15,15 @@ struct MapCellCounts {
     int64_t red = 0;
 };
 
+// What --xmp did with the picture's sidecar.
+struct SidecarReport {
+    enum class Action { None, Written, Rejected, Kept, Failed };
+    Action action = Action::None;
+    std::string name;       // the sidecar
+    std::optional<int> keptRating;  // Kept: the photographer's rating (none: not a number)
+    std::string error;      // Failed: why, naming the sidecar
+};
+
 struct PictureReport {
     std::string path;   // the argument as typed
     std::string error;  // empty when the picture was analysed
@@ -24,6 +33,7 @@ struct PictureReport {
     int rows = 0;
     double mean = 0.0;
     MapCellCounts cells;
+    SidecarReport sidecar;
 
     bool Ok() const { return error.empty(); }
 };
@@ -31,6 +41,8 @@ struct PictureReport {
 struct JobSettings {
     std::string mapDir;                   // empty: no PNG files
     std::optional<std::string> statFile;  // the training table
+    bool xmp = false;
+    std::optional<double> rejectBelow;
 };
 
 // Analyses the picture at Path (argument number Index, from 0), exports its

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/ResultColours.h"
+#include "tools/score/SidecarWrite.h"
 #include "util/func.h"
 
 namespace orlenta::score {
@@ -140,7 +141,10 @@ std::string BadgeColourWord(double mean) {
 }
 
 std::string FormatLine(const PictureReport& report) {
-    return FormatFixed(report.mean, 2) + "\t" + BadgeColourWord(report.mean) + "\t" + TerminalText(report.path) + "\n";
+    std::string line =
+        FormatFixed(report.mean, 2) + "\t" + BadgeColourWord(report.mean) + "\t" + TerminalText(report.path);
+    if (report.sidecar.action != SidecarReport::Action::None) line += "\t" + TerminalText(SidecarColumn(report.sidecar));
+    return line + "\n";
 }
 
 std::string FormatJson(const PictureReport& report) {
@@ -156,6 +160,7 @@ std::string FormatJson(const PictureReport& report) {
            Field("mean_score", ShortestDouble(report.mean)) + "," +
            Field("badge", JsonString(FormatFixed(report.mean, 1))) + "," +
            Field("badge_colour", JsonString(BadgeColourWord(report.mean))) + "," + Field("map_cells", cells) +
+           (report.sidecar.action == SidecarReport::Action::None ? "" : "," + Field("xmp", SidecarJson(report.sidecar))) +
            "}\n";
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <thread>
 
@@ -25,6 +26,14 @@ bool ParseJobs(std::string_view text, int& jobs) {
     if (error != std::errc() || end != text.data() + text.size()) return false;
     if (value < 1 || value > kMaxJobs) return false;
     jobs = value;
+    return true;
+}
+
+bool ParseScore(std::string_view text, double& score) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
+    score = value;
     return true;
 }
 
@@ -68,6 +77,14 @@ private:
             result_.action = Action::Version;
         } else if (name == "--json" && bare) {
             result_.options.json = true;
+        } else if (name == "--xmp" && bare) {
+            result_.options.xmp = true;
+        } else if (name == "--reject-below") {
+            double score = 0.0;
+            if (TakeValue(name, value) && !ParseScore(*value, score))
+                Fail(std::string(name) + " needs a score such as 1.9, not \"" + std::string(*value) + "\"");
+            result_.options.rejectBelow = score;
+            result_.options.xmp = true;
         } else if (name == "--map-dir") {
             if (TakeValue(name, value)) result_.options.mapDir = *value;
         } else if (name == "--stat") {
@@ -112,7 +129,8 @@ private:
 ParsedArguments ParseArguments(int argc, const char* const* argv) { return Parser(argc, argv).Run(); }
 
 std::string UsageText() {
-    return "Usage: orlenta-score [--json] [--map-dir DIR] [--stat FILE] [--jobs N] FILE...\n"
+    return "Usage: orlenta-score [--json] [--map-dir DIR] [--stat FILE] [--jobs N]\n"
+           "                     [--xmp] [--reject-below SCORE] FILE...\n"
            "       orlenta-score --help | --version\n";
 }
 
@@ -131,11 +149,20 @@ std::string HelpText() {
            "  --stat FILE    append the training rows of rated pictures (\"4.5 x.jpg\")\n"
            "                 to the table FILE\n"
            "  --jobs N       analyse N pictures at a time (default: one per processor)\n"
+           "  --xmp          write the mean score, the badge colour and the version into\n"
+           "                 each picture's XMP sidecar (NAME.JPG.xmp, or an existing\n"
+           "                 NAME.xmp) in the namespace orlenta, keeping everything else\n"
+           "                 in it; the line gains a fourth column: written, rejected,\n"
+           "                 kept N (see below) or failed\n"
+           "  --reject-below SCORE\n"
+           "                 as --xmp, and a picture whose mean is below SCORE is marked\n"
+           "                 rejected (xmp:Rating -1), unless its sidecar holds a rating\n"
+           "                 of 1 to 5 stars: that one is kept (\"kept N\")\n"
            "  --help         show this text\n"
            "  --version      show the version\n"
            "\n"
-           "Exit status: 0 when every picture was analysed, 1 when any failed,\n"
-           "2 for a usage error.\n";
+           "Exit status: 0 when every picture was analysed (and its sidecar written),\n"
+           "1 when any failed, 2 for a usage error.\n";
 }
 
 }  // namespace orlenta::score

@@ -11,7 +11,7 @@
 namespace orlenta::score {
 
 int RunScoring(const ScoreOptions& options) {
-    const JobSettings settings{options.mapDir, options.statFile};
+    const JobSettings settings{options.mapDir, options.statFile, options.xmp, options.rejectBelow};
     std::atomic<bool> anyFailed{false};
     Console console(options.files.size());
     OrderedDelivery<PictureReport> delivery(options.files.size(), [&](size_t, const PictureReport& report) {
@@ -19,6 +19,10 @@ int RunScoring(const ScoreOptions& options) {
         if (!report.Ok()) {
             anyFailed = true;
             console.Error(report.error);
+        }
+        if (report.sidecar.action == SidecarReport::Action::Failed) {
+            anyFailed = true;
+            console.Error(report.sidecar.error);
         }
         if (options.json)
             console.Result(FormatJson(report));
