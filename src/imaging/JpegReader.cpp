@@ -342,7 +342,9 @@ void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
                     bitmap.RecycleRowsAbove(released, rows);
                     discarded = released;
                 }
-                if (!last) rows_.WaitForRelease(mustKeep);
+                // Never for rows not published yet: a reader that needs
+                // them could not release them (a keep below a batch of rows).
+                if (!last) rows_.WaitForRelease(std::min(mustKeep, published));
             });
         rows_.Close();
     };
