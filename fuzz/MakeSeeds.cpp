@@ -233,6 +233,37 @@ void NameSeeds() {
     }
 }
 
+// Sidecars in the shapes photo tools write: attributes, a history of
+// structures, bags, language alternatives, a packet wrapper, a broken one.
+void SidecarSeeds() {
+    const char* const head =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">";
+    const char* const tail = "</rdf:RDF></x:xmpmeta>\n";
+    const char* const bodies[] = {
+        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Rating=\"3\"/>",
+        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+        "xmlns:darktable=\"http://darktable.sf.net/\" xmp:Rating=\"1\" darktable:history_end=\"2\">"
+        "<darktable:history><rdf:Seq><rdf:li darktable:num=\"0\" darktable:operation=\"exposure\"/>"
+        "<rdf:li darktable:num=\"1\" darktable:operation=\"sharpen\"/></rdf:Seq></darktable:history>"
+        "<dc:subject xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><rdf:Bag><rdf:li>holiday</rdf:li></rdf:Bag>"
+        "</dc:subject></rdf:Description>",
+        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><xmp:Rating>-1</xmp:Rating><dc:title><rdf:Alt>"
+        "<rdf:li xml:lang=\"x-default\">Kingfisher</rdf:li><rdf:li xml:lang=\"de-DE\">Eisvogel</rdf:li>"
+        "</rdf:Alt></dc:title></rdf:Description>",
+        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Rating=\"four\"/>",
+    };
+    int i = 0;
+    for (const char* body : bodies) {
+        const QByteArray packet = QByteArray(head) + body + tail;
+        Save("sidecar", "packet-" + std::to_string(i), packet);
+        Save("sidecar", "wrapped-" + std::to_string(i++),
+             "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n" + packet + "<?xpacket end=\"w\"?>");
+    }
+    Save("sidecar", "cut", QByteArray(head) + "<rdf:Description rdf:about=\"\" xmlns:xmp=");
+    Save("sidecar", "empty", QByteArray());
+}
+
 void MessageSeeds() {
 #ifdef ORLENTA_HAVE_UI
     using orlenta::ui::HandOver;
@@ -262,6 +293,7 @@ int main(int argc, char** argv) {
     PictureSeeds();
     AnalysisSeeds();
     NameSeeds();
+    SidecarSeeds();
     MessageSeeds();
     return 0;
 }

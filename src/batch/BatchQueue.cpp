@@ -109,7 +109,7 @@ void BatchQueue::ReportFailure(int index, const QString& kind, const QString& re
         this,
         [this, index, kind, reason] {
             if (StopRequested || abandon_) return;
-            emit PictureFailed(index, FailureText(list_[index].FileName, kind, reason));
+            emit PictureFailed(index, wording_(list_[index].FileName, kind, reason));
         },
         Qt::QueuedConnection);
 }

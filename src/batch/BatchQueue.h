@@ -60,6 +60,9 @@ public:
     AddResult AddPicture(const QString& name, const QByteArray& systemName = {});
     // Starts a run unless one is in progress.
     void StartWorker();
+    // How a failure report reads (FailureText unless replaced).
+    using FailureWording = std::function<QString(const QString& fileName, const QString& kind, const QString& reason)>;
+    void SetFailureWording(FailureWording wording) { wording_ = std::move(wording); }
     bool Running() const { return thread_ != nullptr; }
     // The thread of the run in progress (null when none): the run counts as
     // in progress until the main thread has seen its thread end.
@@ -99,6 +102,7 @@ private:
     void EmitProgress();
 
     Job job_;
+    FailureWording wording_ = FailureText;
     int thumbWidth_;
     int thumbHeight_;
     TPictureList list_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <new>
 
 #include "sidecar/SidecarFiles.h"
 #include "sidecar/XmpLibrary.h"
@@ -59,13 +60,13 @@ std::string ShortestText(double value) {
     return std::string(text, result.ptr);
 }
 
-// Reads the sidecar of Picture into Data, lets Change alter it and writes it
-// back when Change says so. The library is held throughout, so two updates
-// of one sidecar never lose each other's change.
-Outcome Update(const std::string& picture, bool createIfMissing,
-               const std::function<bool(Exiv2::XmpData&)>& change) {
+using Change = std::function<bool(Exiv2::XmpData&)>;
+
+// Reads the sidecar Name into Data, lets Change alter it and writes it back
+// when Change says so. The library is held throughout, so two updates of one
+// sidecar never lose each other's change.
+Outcome UpdateHeld(const std::string& name, bool createIfMissing, const Change& change) {
     const XmpLibraryHold hold;
-    const std::string name = SidecarName(picture);
     const SidecarText old = ReadSidecarText(name);
     if (!old.Ok()) return old;
     if (!old.exists && !createIfMissing) return Outcome{Problem::None, 0, name};
@@ -79,6 +80,18 @@ Outcome Update(const std::string& picture, bool createIfMissing,
     std::string packet;
     if (!EncodePacket(data, packet, hold)) return Outcome{Problem::Unparsable, 0, name};
     return ReplaceSidecar(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + packet);
+}
+
+// UpdateHeld on Picture's sidecar; whatever the library throws is a result.
+Outcome Update(const std::string& picture, bool createIfMissing, const Change& change) {
+    const std::string name = SidecarName(picture);
+    try {
+        return UpdateHeld(name, createIfMissing, change);
+    } catch (const std::bad_alloc&) {
+        return Outcome{Problem::LibraryFailed, ENOMEM, name};
+    } catch (const std::exception&) {
+        return Outcome{Problem::LibraryFailed, 0, name};
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ enum class Problem {
     Unparsable,         // not XMP, or XMP that the library refuses
     FolderNotWritable,  // no temporary file could be made beside it (error says why)
     WriteFailed,        // writing or renaming failed (error says why)
+    LibraryFailed,      // the XMP library failed (out of memory: error is ENOMEM)
 };
 
 inline constexpr long long kMaxSidecarBytes = 16LL << 20;

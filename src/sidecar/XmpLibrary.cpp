@@ -21,7 +21,12 @@ std::mutex& LibraryMutex() {
 // reported by our own result instead.
 void Silent(int, const char*) {}
 
-void StopLibrary() { Exiv2::XmpParser::terminate(); }
+// A thread still inside the library when the process ends keeps it: the
+// process is ending either way, and waiting for that thread could hang.
+void StopLibrary() {
+    const std::unique_lock lock(LibraryMutex(), std::try_to_lock);
+    if (lock.owns_lock()) Exiv2::XmpParser::terminate();
+}
 
 bool StartLibrary() {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
@@ -36,28 +41,6 @@ bool StartLibrary() {
     }
 }
 
-// Nesting deeper than this is no sidecar any tool writes (darktable's
-// history is eight levels deep), and the toolkit's parser recurses per
-// level: a file of a million open tags would end the process.
-constexpr int kMaxDepth = 100;
-
-bool NestedTooDeeply(const std::string& packet) {
-    int depth = 0;
-    for (size_t i = 0; i + 1 < packet.size(); ++i) {
-        if (packet[i] != '<') continue;
-        const char next = packet[i + 1];
-        if (next == '/') {
-            --depth;
-        } else if (next != '?' && next != '!') {
-            const size_t end = packet.find('>', i);
-            if (end == std::string::npos) return false;  // the parser refuses it anyway
-            if (packet[end - 1] != '/' && ++depth > kMaxDepth) return true;
-            i = end;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 XmpLibraryHold::XmpLibraryHold() : lock_(LibraryMutex()) {
@@ -65,8 +48,10 @@ XmpLibraryHold::XmpLibraryHold() : lock_(LibraryMutex()) {
     if (!started) throw std::runtime_error("the XMP library could not be started");
 }
 
+// Deeply nested XML needs no guard here: exiv2 validates the packet before
+// the toolkit builds its tree, and refuses 100,000 levels as quickly as 500
+// (both tried), without recursion that could end the process.
 bool DecodePacket(const std::string& packet, Exiv2::XmpData& data, const XmpLibraryHold&) {
-    if (NestedTooDeeply(packet)) return false;
     try {
         return Exiv2::XmpParser::decode(data, packet) == 0;
     } catch (const std::exception&) {

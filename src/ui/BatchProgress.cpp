@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "ui/Messages.h"
+
 namespace orlenta::ui {
 
 BatchProgress::BatchProgress(QWidget* parent)
@@ -23,7 +25,7 @@ void BatchProgress::Update(int done, int total) {
         hide();
         return;
     }
-    label_->setText(QStringLiteral("Analysed %1 of %2").arg(done).arg(total));
+    label_->setText(text::Progress(done, total));
     bar_->setRange(0, total);
     bar_->setValue(done);
     show();

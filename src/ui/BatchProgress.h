@@ -1,5 +1,5 @@
 #pragma once
-// The batch's progress in the status bar: "Analysed 3 of 10" and a bar,
+// The batch's progress in the status bar: "Проанализировано 3 из 10" and a bar,
 // shown while pictures of the current batch are still waiting or in work.
 #include <QWidget>
 

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ui/FailureReasons.h"
+
 namespace orlenta::ui {
 
 namespace {
@@ -30,7 +32,7 @@ QString ReasonOf(int error) {
         case ENAMETOOLONG: return QStringLiteral("новое имя слишком длинное");
         case ENOSPC: return QStringLiteral("на диске нет места");
         case EBUSY: return QStringLiteral("файл занят");
-        default: return qt_error_string(error);
+        default: return SystemErrorText(error);
     }
 }
 

@@ -18,14 +18,6 @@
 
 namespace orlenta::ui {
 
-namespace {
-
-QString BusyText(const QString& fileName) {
-    return QStringLiteral("Картинка сейчас анализируется, повторите через минуту:\n%1").arg(fileName);
-}
-
-}  // namespace
-
 void TTntForm2::SetUpInputChannels() {
     setAcceptDrops(true);
     auAutoUpgrader = new UpdateChecker(DefaultUpdateSettings(), this);
@@ -42,7 +34,7 @@ TSharpPic* TTntForm2::HoldSelectedPicture(std::unique_lock<std::mutex>& hold) {
     TSharpPic& picture = PictureList()[SelectedPicture];
     hold = std::unique_lock(picture.Lock, std::try_to_lock);
     if (!hold.owns_lock()) {
-        ShowMessage(this, MessageKind::Information, BusyText(picture.FileName));
+        ShowMessage(this, MessageKind::Information, text::PictureBusy(picture.FileName));
         return nullptr;
     }
     return &picture;

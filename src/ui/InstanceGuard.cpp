@@ -275,8 +275,16 @@ void InstanceGuard::Receive(QLocalSocket* socket, QByteArray& received) {
     socket->write(status == DecodeStatus::Complete ? "OK\n" : "ERR\n");
     socket->disconnectFromServer();
     if (status == DecodeStatus::Malformed) return;
-    emit ActivateRequested();
-    emit CmdLineReceived(ResolveArguments(handOver, QDir::currentPath()));
+    // Handed on once this read handler has returned: what the names set off
+    // (a box with an event loop of its own) may close and delete the socket
+    // whose signal is still being delivered here.
+    QMetaObject::invokeMethod(
+        this,
+        [this, lines = ResolveArguments(handOver, QDir::currentPath())] {
+            emit ActivateRequested();
+            emit CmdLineReceived(lines);
+        },
+        Qt::QueuedConnection);
 }
 
 bool InstanceGuard::SendToPrimary(const QStringList& arguments) const {

@@ -79,8 +79,11 @@ public:
     // Timeouts in milliseconds: connecting, waiting for the answer, and how
     // long the listener gives a client to deliver its whole message.
     void SetTimeouts(int connectMs, int answerMs, int receiveMs);
+    // Clients connected now (their sockets not yet gone).
+    int OpenConnections() const { return openConnections_; }
 
 signals:
+    // Both come after the connection's own handlers have returned.
     // A later start was made: bring the window to the front.
     void ActivateRequested();
     // Its arguments, resolved by ResolveArguments; empty when it had none.

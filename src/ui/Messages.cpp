@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "ui/FailureReasons.h"
+
 namespace orlenta::ui {
 
 namespace {
@@ -32,5 +34,29 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, MessageKind kind, const
 }
 
 void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler); }
+
+namespace text {
+
+QString WindowCaption() { return QStringLiteral("Уровень детализации. 0.25 Альфа"); }
+
+QString ListFull() { return QStringLiteral("Максимальное число картинок достигнуто"); }
+
+QString Progress(int done, int total) { return QStringLiteral("Проанализировано %1 из %2").arg(done).arg(total); }
+
+QString PictureBusy(const QString& fileName) {
+    return QStringLiteral("Картинка сейчас анализируется, повторите через минуту:\n%1").arg(fileName);
+}
+
+QString AnalysisFailed(const QString& fileName, const QString& kind, const QString& reason) {
+    // The analysis names the picture in most of its messages already.
+    const QString prefix = fileName + QStringLiteral(": ");
+    const QString plain = reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
+    return QStringLiteral("Не удалось проанализировать картинку\n%1\n\n%2: %3")
+        .arg(fileName, WindowErrorKind(kind), WindowReason(plain));
+}
+
+QString FailedSlot() { return QStringLiteral("ошибка"); }
+
+}  // namespace text
 
 }  // namespace orlenta::ui

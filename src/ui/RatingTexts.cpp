@@ -55,6 +55,9 @@ QString SidecarReason(const sidecar::Outcome& outcome) {
         case Problem::Unreadable: return qt_error_string(outcome.error);
         case Problem::FolderNotWritable:
         case Problem::WriteFailed: return SystemReason(outcome.error);
+        case Problem::LibraryFailed:
+            return outcome.error == ENOMEM ? QStringLiteral("не хватает памяти")
+                                           : QStringLiteral("библиотека XMP не смогла его обработать");
         case Problem::None: break;
     }
     return QString();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "imaging/Bitmap32.h"
+#include "ui/Messages.h"
 
 namespace orlenta::ui {
 
@@ -66,7 +67,7 @@ void DrawFailedMark(Bitmap32& thumb, int width, int height) {
     font.setBold(true);
     painter.setFont(font);
     painter.drawText(QRectF(0, centre.y() + arm, width, height - centre.y() - arm),
-                     Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("error"));
+                     Qt::AlignHCenter | Qt::AlignVCenter, text::FailedSlot());
 }
 
 }  // namespace orlenta::ui

@@ -20,7 +20,7 @@ QImage ComposeSlotPicture(const Bitmap32& thumb, int slotWidth, int slotHeight);
 QImage BlackSlotPicture(int slotWidth, int slotHeight);
 
 // Paints Thumb (at Width x Height) dark red with a white cross and the word
-// "error", so that the slot of a failed picture is told from the others.
+// "ошибка", so that the slot of a failed picture is told from the others.
 void DrawFailedMark(Bitmap32& thumb, int width, int height);
 
 }  // namespace orlenta::ui

@@ -63,7 +63,7 @@ TTntForm2::~TTntForm2() {
 }
 
 void TTntForm2::BuildLayout() {
-    setWindowTitle(QStringLiteral("Уровень детализации. 0.25 Альфа"));
+    setWindowTitle(text::WindowCaption());
 
     ThumbListViewer = new ThumbStripView;
     JvCoolBars = new ToolRow;
@@ -134,6 +134,7 @@ void TTntForm2::ConnectParts() {
     connect(TimerStart, &QTimer::timeout, this, &TTntForm2::TimerStartTimer);
 
     connect(batch_, &BatchQueue::PictureFinished, this, &TTntForm2::RefreshThumbnail);
+    batch_->SetFailureWording(text::AnalysisFailed);
     connect(batch_, &BatchQueue::PictureFailed, this, &TTntForm2::ShowPictureFailed);
     connect(batch_, &BatchQueue::ProgressChanged, Progress, &BatchProgress::Update);
     connect(batch_, &BatchQueue::RunEnded, this, &TTntForm2::JvThreadLoadsFinish);
@@ -162,7 +163,7 @@ void TTntForm2::TimerStartTimer() {
 void TTntForm2::AddPicture(const QString& name, const QByteArray& systemName) {
     switch (batch_->AddPicture(name, systemName)) {
         case AddResult::ListFull:
-            ShowMessage(this, MessageKind::Error, QStringLiteral("Максимальное число картинок достигнуто"));
+            ShowMessage(this, MessageKind::Error, text::ListFull());
             return;
         case AddResult::NotJpeg: return;
         case AddResult::Accepted:

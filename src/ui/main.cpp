@@ -12,6 +12,7 @@
 #include "imaging/JPEG_IO.h"
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
+#include "ui/SecondStart.h"
 #include "ui/TerminationSignals.h"
 #include "ui/Unit2.h"
 #include "util/func.h"
@@ -56,13 +57,7 @@ int main(int argc, char** argv) {
         QByteArrayList names;
         for (int i = 1; i < argc; ++i) names << QByteArray(argv[i]);
         orlenta::ui::TTntForm2 window(names);
-        QObject::connect(&guard, &orlenta::ui::InstanceGuard::CmdLineReceived, &window,
-                         &orlenta::ui::TTntForm2::JvAppInstancesCmdLineReceived);
-        QObject::connect(&guard, &orlenta::ui::InstanceGuard::ActivateRequested, &window, [&window] {
-            window.showNormal();
-            window.raise();
-            window.activateWindow();
-        });
+        orlenta::ui::AcceptSecondStarts(guard, window);
         // A termination signal closes the window as its close button does,
         // so the pictures' temporary files go as at any other end.
         orlenta::ui::OnTerminationSignals([] {

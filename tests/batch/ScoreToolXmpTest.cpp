@@ -36,9 +36,15 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(folder.Read("a.jpg"), pictureA) << "the picture was written"; }
 
-    ToolRun Score(const QStringList& arguments) const {
+    // AsNobody: as the user "nobody" when this runs as root (CI does), since
+    // root may write into any folder.
+    ToolRun Score(const QStringList& arguments, bool asNobody = false) const {
         QProcess process;
         process.setWorkingDirectory(QString::fromStdString(folder.Path()));
+        if (asNobody && ::geteuid() == 0)
+            process.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+            });
         process.start(ORLENTA_SCORE_PATH, arguments);
         EXPECT_TRUE(process.waitForFinished(120000));
         return ToolRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -141,6 +147,22 @@ TEST_F(ScoreToolXmpTest, ASidecarThatCannotBeWrittenFailsThatPictureOnly) {
         << run.err;
     EXPECT_EQ(elsewhere.Read("target.xmp"), test::kDarktableSidecar);
     EXPECT_EQ(folder.Read("b.jpg.xmp"), "<not xmp");
+}
+
+TEST_F(ScoreToolXmpTest, AReadOnlyFolderIsNamedWithTheReason) {
+    folder.Write("b.jpg.xmp", test::kDarktableSidecar);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+    const ToolRun run = Score({"--xmp", "a.jpg", "b.jpg"}, true);
+    ::chmod(folder.Path().c_str(), 0700);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.out.find("\ta.jpg\tfailed\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err,
+              "orlenta-score: a.jpg.xmp: the sidecar of a.jpg was not written: its folder cannot be written to: "
+              "Permission denied\n"
+              "orlenta-score: b.jpg.xmp: the sidecar of b.jpg was not written: its folder cannot be written to: "
+              "Permission denied\n");
+    EXPECT_EQ(folder.Read("b.jpg.xmp"), test::kDarktableSidecar);
+    EXPECT_NE(::access(folder.File("a.jpg.xmp").c_str(), F_OK), 0);
 }
 
 TEST_F(ScoreToolXmpTest, OptionErrorsAndHelp) {

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,8 +153,12 @@ TEST_F(SidecarTest, ASidecarThatIsALinkIsLeftAsItIs) {
 
 TEST_F(SidecarTest, ABrokenSidecarIsLeftUntouched) {
     const std::string darktable = test::kDarktableSidecar;
-    std::string deep;
-    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    std::string unclosed, deep = darktable;
+    for (int i = 0; i < 200000; ++i) unclosed += "<a>";
+    std::string nest;
+    for (int i = 0; i < 100000; ++i) nest += "<dc:b rdf:parseType=\"Resource\">";
+    for (int i = 0; i < 100000; ++i) nest += "</dc:b>";
+    deep.insert(deep.find("   <dc:subject>"), "<dc:a rdf:parseType=\"Resource\">" + nest + "</dc:a>\n");
     const struct {
         const char* what;
         std::string bytes;
@@ -162,7 +167,8 @@ TEST_F(SidecarTest, ABrokenSidecarIsLeftUntouched) {
         {"plain text", "rating: 5 stars\n"},
         {"XML that is not XMP", "<?xml version=\"1.0\"?>\n<settings><rating>5</rating></settings>\n"},
         {"binary", std::string("\x00\x01\xFF\xFE<x:xmpmeta\x00", 14)},
-        {"nested without end", deep},
+        {"nested without end", unclosed},
+        {"nested 100,000 deep", deep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +179,29 @@ TEST_F(SidecarTest, ABrokenSidecarIsLeftUntouched) {
         EXPECT_EQ(folder.Read("IMG_0412.JPG.xmp"), c.bytes);
         EXPECT_EQ(Names(), (std::set<std::string>{"IMG_0412.JPG", "IMG_0412.JPG.xmp"}));
     }
+}
+
+// exiv2 prints its warnings and errors on stderr unless it is told not to.
+TEST_F(SidecarTest, TheLibraryNeverPrints) {
+    std::string darktable = test::kDarktableSidecar;
+    fflush(stderr);
+    const int saved = ::dup(2);
+    const std::string captured = folder.File("stderr.txt");
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    for (const std::string& bytes : {darktable.substr(0, 700), std::string("<a>x</a>"),
+                                     std::string("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><b/></x:xmpmeta>")}) {
+        folder.Write("IMG_0412.JPG.xmp", bytes);
+        EXPECT_EQ(ReadRating(Picture()).problem, Problem::Unparsable);
+        EXPECT_EQ(WriteRating(Picture(), 2).problem, Problem::Unparsable);
+    }
+    fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    EXPECT_EQ(test::ReadWholeFile(captured), "");
+    ::unlink(captured.c_str());
 }
 
 TEST_F(SidecarTest, AFolderOrATooLargeFileUnderTheNameIsRefused) {

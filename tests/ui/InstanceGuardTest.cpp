@@ -24,6 +24,13 @@
 namespace orlenta::ui {
 namespace {
 
+// The names are handed on after the connection's handlers have returned:
+// they come while the event loop runs. True when Spy holds exactly N.
+bool Arrive(QSignalSpy& spy, int n) {
+    QTest::qWaitFor([&] { return spy.size() >= n; }, 5000);
+    return spy.size() == n;
+}
+
 QByteArray Message(const QString& folder, const QStringList& arguments) {
     return EncodeHandOver(HandOver{folder, arguments});
 }
@@ -153,15 +160,15 @@ TEST_F(InstanceGuardTest, PrimaryAndSecondaryExchangeNames) {
     EXPECT_FALSE(secondary.IsPrimary());
     const QStringList names{QStringLiteral("1 soft.JPG"), QStringLiteral("Снимок\nс переводом строки.JPG")};
     ASSERT_TRUE(secondary.SendToPrimary(names));
-    ASSERT_EQ(lines.size(), 1);
+    ASSERT_TRUE(Arrive(lines, 1));
     EXPECT_EQ(lines[0][0].toStringList(), names);
-    EXPECT_EQ(activate.size(), 1);
+    EXPECT_TRUE(Arrive(activate, 1));
 
     // A start without arguments still brings the window forward.
     ASSERT_TRUE(secondary.SendToPrimary({}));
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_TRUE(Arrive(lines, 2));
     EXPECT_EQ(lines[1][0].toStringList(), QStringList());
-    EXPECT_EQ(activate.size(), 2);
+    EXPECT_TRUE(Arrive(activate, 2));
 }
 
 TEST_F(InstanceGuardTest, ASocketFileLeftByACrashIsReplaced) {
@@ -179,7 +186,7 @@ TEST_F(InstanceGuardTest, ASocketFileLeftByACrashIsReplaced) {
     InstanceGuard secondary(SocketPath());
     EXPECT_FALSE(secondary.TryBecomePrimary());
     EXPECT_TRUE(secondary.SendToPrimary({QStringLiteral("x.JPG")}));
-    EXPECT_EQ(lines.size(), 1);
+    EXPECT_TRUE(Arrive(lines, 1));
 }
 
 TEST_F(InstanceGuardTest, MalformedAndOversizedMessagesAreRefusedAndThePrimaryGoesOn) {
@@ -205,7 +212,7 @@ TEST_F(InstanceGuardTest, MalformedAndOversizedMessagesAreRefusedAndThePrimaryGo
     EXPECT_EQ(lines.size(), 0);
 
     EXPECT_TRUE(secondary.SendToPrimary({QStringLiteral("after.JPG")}));
-    ASSERT_EQ(lines.size(), 1);
+    ASSERT_TRUE(Arrive(lines, 1));
     EXPECT_EQ(lines[0][0].toStringList(), QStringList{QStringLiteral("after.JPG")});
 }
 
@@ -222,7 +229,7 @@ TEST_F(InstanceGuardTest, ASilentClientBlocksNobodyAndIsDroppedInTime) {
 
     InstanceGuard secondary(SocketPath());
     EXPECT_TRUE(secondary.SendToPrimary({QStringLiteral("x.JPG")}));
-    EXPECT_EQ(lines.size(), 1);
+    EXPECT_TRUE(Arrive(lines, 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(lines.size(), 1);
 }
@@ -233,7 +240,7 @@ TEST_F(InstanceGuardTest, RelativeNamesFromAnotherFolderArriveAbsolute) {
     QSignalSpy lines(&primary, &InstanceGuard::CmdLineReceived);
     const QString elsewhere = QString::fromStdString(folder_.File("elsewhere"));
     EXPECT_EQ(RawExchange(Message(elsewhere, {QStringLiteral("4 x.JPG"), QStringLiteral("/abs/y.JPG")})), "OK\n");
-    ASSERT_EQ(lines.size(), 1);
+    ASSERT_TRUE(Arrive(lines, 1));
     EXPECT_EQ(lines[0][0].toStringList(), (QStringList{elsewhere + "/4 x.JPG", QStringLiteral("/abs/y.JPG")}));
 }
 
@@ -243,7 +250,7 @@ TEST_F(InstanceGuardTest, ClaimOrHandOverTellsMainWhatToDo) {
     QSignalSpy lines(&first, &InstanceGuard::CmdLineReceived);
     InstanceGuard second(SocketPath());
     EXPECT_EQ(ClaimOrHandOver(second, {QStringLiteral("a.JPG"), QStringLiteral("b.JPG")}), StartRole::HandedOver);
-    ASSERT_EQ(lines.size(), 1);
+    ASSERT_TRUE(Arrive(lines, 1));
     EXPECT_EQ(lines[0][0].toStringList(), (QStringList{QStringLiteral("a.JPG"), QStringLiteral("b.JPG")}));
 }
 

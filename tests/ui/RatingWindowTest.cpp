@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "common/SidecarFixtures.h"
 #include "ui/PictureView.h"
+#include "ui/RatingTexts.h"
 #include "ui/WindowFixture.h"
 
 namespace orlenta::test {
@@ -211,6 +214,31 @@ TEST_F(RatingWindowTest, ASidecarThatIsALinkStaysWhereItIs) {
     EXPECT_EQ(::lstat(folder.File("a.JPG.xmp").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(elsewhere.Read("target.xmp"), kDarktableSidecar);
+}
+
+TEST(RatingTextsTest, EachProblemHasItsReason) {
+    using sidecar::Problem;
+    const struct {
+        sidecar::Outcome outcome;
+        const char* reason;
+    } cases[] = {
+        {{Problem::FolderNotWritable, EACCES, "/p/a.JPG.xmp"}, "нет прав на запись в папку"},
+        {{Problem::FolderNotWritable, EROFS, "/p/a.JPG.xmp"}, "диск доступен только для чтения"},
+        {{Problem::WriteFailed, ENOSPC, "/p/a.JPG.xmp"}, "на диске нет места"},
+        {{Problem::Link, 0, "/p/a.JPG.xmp"}, "это символическая ссылка, файл оставлен как есть"},
+        {{Problem::Unparsable, 0, "/p/a.JPG.xmp"}, "файл не читается как XMP, оставлен без изменений"},
+        {{Problem::TooLarge, 0, "/p/a.JPG.xmp"}, "файл слишком большой для XMP, оставлен как есть"},
+        {{Problem::NotAFile, 0, "/p/a.JPG.xmp"}, "это не обычный файл"},
+        {{Problem::LibraryFailed, ENOMEM, "/p/a.JPG.xmp"}, "не хватает памяти"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::SidecarWriteFailureText(c.outcome),
+                  QStringLiteral("Не удалось записать оценку в файл XMP\n/p/a.JPG.xmp\n\nПричина: %1.")
+                      .arg(QString::fromUtf8(c.reason)));
+    }
+    EXPECT_EQ(ui::RatingMark(-1), QStringLiteral("✕"));
+    EXPECT_EQ(ui::RatingMark(0), QString());
+    EXPECT_EQ(ui::RatingMark(3), QStringLiteral("★★★"));
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST_F(TriageTest, CommandsOnWaitingPicturesAreFollowedByTheirAnalysis) {
     EXPECT_EQ(State(2), kStateWorking);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.contains(deleted)) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains("does not exist")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8("файл не найден"))) << boxes[0].text.toStdString();
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder.File("data/Trash/files/deleted.jpg"))));
 }
 

@@ -182,10 +182,11 @@ TEST_F(WindowTest, ProgressIsShownWhileTheBatchRunsAndGoneAtTheEnd) {
     window->StartWorker();
     ASSERT_TRUE(QTest::qWaitFor([&] { return analysis.Began(a); }, kUiWait));
     EXPECT_TRUE(window->Progress->isVisible());
-    EXPECT_EQ(window->Progress->Text(), "Analysed 0 of 2");
+    EXPECT_EQ(window->Progress->Text(), QString::fromUtf8("Проанализировано 0 из 2"));
     analysis.Release(a);
     ASSERT_TRUE(QTest::qWaitFor([&] { return analysis.Began(b); }, kUiWait));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Progress->Text() == "Analysed 1 of 2"; }, kUiWait));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->Progress->Text() == QString::fromUtf8("Проанализировано 1 из 2"); }, kUiWait));
     EXPECT_EQ(window->Progress->Value(), 1);
     EXPECT_EQ(window->Progress->Maximum(), 2);
     analysis.Release(b);

@@ -1,7 +1,7 @@
 #include "tools/score/SidecarWrite.h"
 
+#include <cerrno>
 #include <cstring>
-#include <exception>
 
 #include "sidecar/Sidecar.h"
 #include "tools/score/ReportFormat.h"
@@ -22,6 +22,8 @@ std::string Reason(const sidecar::Outcome& outcome) {
         case Problem::FolderNotWritable:
             return std::string("its folder cannot be written to: ") + std::strerror(outcome.error);
         case Problem::WriteFailed: return std::string("writing it failed: ") + std::strerror(outcome.error);
+        case Problem::LibraryFailed:
+            return outcome.error == ENOMEM ? "there is not enough memory" : "the XMP library could not handle it";
         case Problem::None: break;
     }
     return {};
@@ -31,14 +33,8 @@ std::string Reason(const sidecar::Outcome& outcome) {
 
 SidecarReport WriteSidecar(const std::string& picture, double mean, std::optional<double> rejectBelow) {
     SidecarReport report;
-    sidecar::ResultsWritten written;
-    try {
-        written = sidecar::WriteResults(picture, sidecar::Results{mean, BadgeColourWord(mean)}, rejectBelow);
-    } catch (const std::exception& e) {  // the XMP library could not start, or no memory
-        report.action = SidecarReport::Action::Failed;
-        report.error = picture + ": the sidecar was not written: " + e.what();
-        return report;
-    }
+    const sidecar::ResultsWritten written =
+        sidecar::WriteResults(picture, sidecar::Results{mean, BadgeColourWord(mean)}, rejectBelow);
     report.name = written.sidecar;
     if (!written.Ok()) {
         report.action = SidecarReport::Action::Failed;

@@ -1,0 +1,149 @@
+#include "ui/FailureReasons.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace orlenta::ui {
+
+namespace {
+
+// The errno values a photographer meets when files are read and written.
+const std::pair<int, const char*> kSystemErrors[] = {
+    {ENOENT, "нет такого файла или папки"},
+    {EACCES, "доступ запрещён"},
+    {EPERM, "операция не разрешена"},
+    {EROFS, "диск доступен только для чтения"},
+    {ENOSPC, "на диске нет места"},
+    {EDQUOT, "превышена квота диска"},
+    {EIO, "ошибка ввода-вывода"},
+    {ENAMETOOLONG, "слишком длинное имя"},
+    {ENOTDIR, "часть пути не является папкой"},
+    {EISDIR, "это папка"},
+    {ELOOP, "слишком много символических ссылок"},
+    {EMFILE, "открыто слишком много файлов"},
+    {ENFILE, "в системе открыто слишком много файлов"},
+    {EBUSY, "файл занят"},
+    {EEXIST, "файл уже существует"},
+    {ENOMEM, "не хватает памяти"},
+    {EFBIG, "файл слишком велик"},
+    {ESTALE, "устаревший дескриптор сетевого файла"},
+    {ENXIO, "нет такого устройства или адреса"},
+};
+
+// The system's own wording (as the analysis quoted it) -> ours.
+QString SystemText(const QString& said) {
+    for (const auto& [code, russian] : kSystemErrors)
+        if (said == QString::fromStdString(std::generic_category().message(code))) return QString::fromUtf8(russian);
+    return said;
+}
+
+// One known English text: its pattern, the Russian text with %1... for the
+// captured parts, and which of those parts are system messages.
+struct Wording {
+    const char* english;
+    const char* russian;
+    int systemPart = 0;  // 1-based capture holding a system message, 0 none
+};
+
+const Wording kWordings[] = {
+    {"the file does not exist", "файл не найден"},
+    {"the file cannot be reached \\((.*)\\)", "файл недоступен (%1)", 1},
+    {"this is a folder, not a picture file", "это папка, а не файл картинки"},
+    {"no file name was given", "не указано имя файла"},
+    {"the file cannot be opened \\((.*)\\)", "файл не открывается (%1)", 1},
+    {"the file cannot be opened", "файл не открывается"},
+    {"this is not a regular file", "это не обычный файл"},
+    {"the file is empty", "файл пуст"},
+    {"the file changed while it was being read", "файл изменился, пока его читали"},
+    {"this is not a picture this program can read", "это не картинка или её формат программе незнаком"},
+    {"the picture is damaged or cut short", "картинка повреждена или обрезана"},
+    {"the file cannot be read", "файл не читается"},
+    {"this program does not read MNG animations", "программа не читает анимации MNG"},
+    {"the picture is wider or taller than (\\d+) pixels \\((\\d+) x (\\d+) pixels\\)",
+     "картинка шире или выше %1 пикселей (%2 × %3 пикселей)"},
+    {"the picture is larger than (\\d+) megapixels \\((\\d+) x (\\d+) pixels\\)",
+     "картинка больше %1 мегапикселей (%2 × %3 пикселей)"},
+    {"the picture could not be decoded \\((.*)\\)", "картинку не удалось раскодировать (%1)"},
+    {"the picture could not be decoded", "картинку не удалось раскодировать"},
+    {"[Tt]here is not enough memory to analyse this picture\\.?", "не хватает памяти, чтобы проанализировать эту картинку"},
+    {"Not enough memory to hold (.*) \\((\\d+) x (\\d+) pixels\\)",
+     "не хватает памяти для картинки %1 (%2 × %3 пикселей)"},
+    {"A picture of (\\d+) x (\\d+) pixels is larger than this program handles",
+     "картинка %1 × %2 пикселей больше, чем программа может обработать"},
+    {"The picture is too small to analyse \\((\\d+) x (\\d+) pixels\\)",
+     "картинка слишком мала для анализа (%1 × %2 пикселей)"},
+    {"The picture is too small to analyse: it needs at least (\\d+) x (\\d+) pixels",
+     "картинка слишком мала для анализа: нужно не меньше %1 × %2 пикселей"},
+    {"Cannot fit an empty picture \\((\\d+) x (\\d+) pixels\\) into a box",
+     "пустую картинку (%1 × %2 пикселей) нельзя вписать в рамку"},
+    {"Error writing JPEG to file", "не удалось записать временный файл JPEG"},
+    {"Cannot create a private folder for temporary files: the system's folder for them \\(TMPDIR=(.*)\\) does "
+     "not exist",
+     "не удаётся создать папку для временных файлов: системной папки для них (TMPDIR=%1) нет"},
+    {"Cannot create a private folder for temporary files in (.*): (.*)",
+     "не удаётся создать папку для временных файлов в %1: %2", 2},
+    {"Cannot create the table \"(.*)\": (.*)", "не удаётся создать таблицу «%1»: %2", 2},
+    {"Cannot open the table \"(.*)\": (.*)", "не удаётся открыть таблицу «%1»: %2", 2},
+    {"Cannot write to the table \"(.*)\": (.*)", "не удаётся записать в таблицу «%1»: %2", 2},
+    {"Cannot close the table \"(.*)\": (.*)", "не удаётся закрыть таблицу «%1»: %2", 2},
+    {"Unknown error", "неизвестная ошибка"},
+};
+
+const std::pair<const char*, const char*> kKinds[] = {
+    {"Error", "Ошибка"},
+    {"Range error", "Ошибка диапазона"},
+    {"Floating-point error", "Ошибка вычислений"},
+    {"Input/output error", "Ошибка ввода-вывода"},
+    {"Assertion failed", "Внутренняя ошибка"},
+    {"JPEG write error", "Ошибка записи JPEG"},
+    {"Picture too large", "Слишком большая картинка"},
+    {"Out of memory", "Не хватает памяти"},
+};
+
+// Template with %1 .. %9 replaced by Parts in one pass, so that a part that
+// holds a '%' (a file name may) is never read as a place of its own.
+QString Fill(const QString& text, const QStringList& parts) {
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (text[i] == u'%' && n >= 1 && n <= parts.size()) {
+            result += parts[n - 1];
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+QString WindowErrorKind(const QString& kind) {
+    for (const auto& [english, russian] : kKinds)
+        if (kind == QLatin1String(english)) return QString::fromUtf8(russian);
+    return kind;
+}
+
+QString WindowReason(const QString& reason) {
+    for (const Wording& wording : kWordings) {
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(QString::fromUtf8(wording.english)));
+        const QRegularExpressionMatch match = pattern.match(reason);
+        if (!match.hasMatch()) continue;
+        QStringList parts;
+        for (int part = 1; part <= pattern.captureCount(); ++part)
+            parts << (part == wording.systemPart ? SystemText(match.captured(part)) : match.captured(part));
+        return Fill(QString::fromUtf8(wording.russian), parts);
+    }
+    return reason;
+}
+
+QString SystemErrorText(int code) {
+    for (const auto& [known, russian] : kSystemErrors)
+        if (known == code) return QString::fromUtf8(russian);
+    return QString::fromStdString(std::generic_category().message(code));
+}
+
+}  // namespace orlenta::ui
