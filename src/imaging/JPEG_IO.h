@@ -1,8 +1,8 @@
 #pragma once
 // JPEG reading and writing over libjpeg-turbo, straight between the file and
 // the bitmap's own rows, and the processor detection whose code the JPEG
-// library setting records. No libjpeg failure can end the process: every one
-// comes back as false (reader) or JpegWriteError (writer).
+// library setting records. No libjpeg failure can end the process: each is false (reader) or
+// JpegWriteError (writer); a lack of memory is std::bad_alloc, never "damaged".
 #include <cstdint>
 #include <memory>
 #include <string>

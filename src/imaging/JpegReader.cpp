@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
+
+#include <jerror.h>
 
 #include "imaging/Bitmap32.h"
 #include "imaging/Dib.h"
@@ -76,7 +79,7 @@ class JpegDecoder {
 public:
     explicit JpegDecoder(FILE* file) : source_(file) {
         cinfo_.err = AttachErrorManager(errors_);
-        created_ = RunGuarded(errors_, [&] {
+        created_ = Guard([&] {
             jpeg_create_decompress(&cinfo_);
             cinfo_.src = source_.Manager();
         });
@@ -88,7 +91,7 @@ public:
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
     bool ReadHeader() {
-        return created_ && RunGuarded(errors_, [&] { jpeg_read_header(&cinfo_, TRUE); });
+        return created_ && Guard([&] { jpeg_read_header(&cinfo_, TRUE); });
     }
     JpegFrame Frame() const {
         return {static_cast<int>(cinfo_.image_width), static_cast<int>(cinfo_.image_height),
@@ -105,6 +108,15 @@ public:
     bool ReadAndDiscard();
 
 private:
+    // RunGuarded, and a failure for want of memory raised as such: a good
+    // photo must not be called damaged because memory ran short.
+    template <class Step>
+    bool Guard(Step&& step) {
+        if (RunGuarded(errors_, step)) return true;
+        if (errors_.pub.msg_code == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
+        return false;
+    }
+
     JpegFileSource source_;
     jpeg_decompress_struct cinfo_{};
     JpegErrorManager errors_{};
@@ -116,7 +128,7 @@ private:
 // upsampling) are set on purpose: every libjpeg-turbo build then gives the
 // same pixels, and so the same scores.
 bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const JpegFrame& target) {
-    const bool started = RunGuarded(errors_, [&] {
+    const bool started = Guard([&] {
         cinfo_.scale_num = 1;
         cinfo_.scale_denom = scale >= 1 && scale <= 3 ? 1u << scale : 1u;
         cinfo_.out_color_space = space;
@@ -134,7 +146,7 @@ bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const 
 // time so that the library needs no row buffer of its own.
 template <class RowOf, class Done>
 bool JpegDecoder::ReadRows(RowOf rowOf, Done done) {
-    const bool read = RunGuarded(errors_, [&] {
+    const bool read = Guard([&] {
         JSAMPROW rows[kJpegRowsPerCall];
         while (cinfo_.output_scanline < cinfo_.output_height && !errors_.dataLost) {
             const int first = static_cast<int>(cinfo_.output_scanline);
@@ -155,7 +167,7 @@ bool JpegDecoder::ReadRows(RowOf rowOf, Done done) {
 // Decodes every row in the file's own colour space into one scratch row.
 bool JpegDecoder::ReadAndDiscard() {
     std::vector<JSAMPLE> row;
-    const bool read = RunGuarded(errors_, [&] {
+    const bool read = Guard([&] {
         jpeg_start_decompress(&cinfo_);
         row.resize(static_cast<size_t>(cinfo_.output_width) * cinfo_.output_components);
         JSAMPROW rows[1] = {row.data()};
@@ -323,29 +335,35 @@ void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
     auto decode = [this, &bitmap](int keepRows) {
         int discarded = 0;
         int published = 0;
-        read_ = decoding_->source.Decoder().ReadRows(
-            RowsOf(bitmap),
-            [&](int rows) {
-                // Rows go out in batches: a reader that catches up with the
-                // decoder sleeps until the next batch, and each wake-up
-                // costs a context switch that also delays the decoder.
-                const int mustKeep = rows + kJpegRowsPerCall - keepRows;
-                const bool last = rows == bitmap.Height();
-                const bool wouldWait = keepRows > 0 && !last && rows_.Released() < mustKeep;
-                if (last || wouldWait || rows - published >= kJpegRowsPublished) {
-                    rows_.Publish(rows);
-                    published = rows;
-                }
-                if (keepRows <= 0) return;
-                const int released = std::min(rows_.Released(), rows);
-                if (released > discarded) {
-                    bitmap.RecycleRowsAbove(released, rows);
-                    discarded = released;
-                }
-                // Never for rows not published yet: a reader that needs
-                // them could not release them (a keep below a batch of rows).
-                if (!last) rows_.WaitForRelease(std::min(mustKeep, published));
-            });
+        const auto onRows = [&](int rows) {
+            // Rows go out in batches: a reader that catches up with the
+            // decoder sleeps until the next batch, and each wake-up
+            // costs a context switch that also delays the decoder.
+            const int mustKeep = rows + kJpegRowsPerCall - keepRows;
+            const bool last = rows == bitmap.Height();
+            const bool wouldWait = keepRows > 0 && !last && rows_.Released() < mustKeep;
+            if (last || wouldWait || rows - published >= kJpegRowsPublished) {
+                rows_.Publish(rows);
+                published = rows;
+            }
+            if (keepRows <= 0) return;
+            const int released = std::min(rows_.Released(), rows);
+            if (released > discarded) {
+                bitmap.RecycleRowsAbove(released, rows);
+                discarded = released;
+            }
+            // Never for rows not published yet: a reader that needs
+            // them could not release them (a keep below a batch of rows).
+            if (!last) rows_.WaitForRelease(std::min(mustKeep, published));
+        };
+        // A lack of memory on this thread ends the reading like a damaged
+        // file; the caller then reads the picture the plain way, which
+        // raises it where it can be reported.
+        try {
+            read_ = decoding_->source.Decoder().ReadRows(RowsOf(bitmap), onRows);
+        } catch (...) {
+            read_ = false;
+        }
         rows_.Close();
     };
     try {
