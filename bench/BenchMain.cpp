@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <clocale>
 
-#include "imaging/JPEG_IO.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "util/func.h"
 
 int main(int argc, char** argv) {

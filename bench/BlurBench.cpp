@@ -7,9 +7,9 @@
 #include <cstring>
 #include <random>
 
-#include "imaging/Dib.h"
-#include "imaging/GBlur2.h"
-#include "imaging/GBlurFast.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/blur/GBlur2.h"
+#include "imaging/blur/GBlurFast.h"
 #include "util/Parallel.h"
 
 namespace orlenta {

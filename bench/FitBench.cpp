@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/CubicResampler.h"
-#include "imaging/FastResampler.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/resample/CubicResampler.h"
+#include "imaging/resample/FastResampler.h"
+#include "imaging/load/PictureLoader.h"
 
 namespace orlenta {
 namespace {

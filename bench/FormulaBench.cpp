@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "analysis/SharpnessFormula.h"
-#include "analysis/SharpnessFormulaFast.h"
+#include "analysis/score/SharpnessFormula.h"
+#include "analysis/score/SharpnessFormulaFast.h"
 #include "batch/PictSt.h"
 
 namespace orlenta {

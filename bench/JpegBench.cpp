@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "imaging/Dib.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/codec/JPEG_IO.h"
 
 namespace orlenta {
 namespace {

@@ -17,7 +17,8 @@
 
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/load/PictureLoader.h"
+#include "imaging/resample/FastResampler.h"
 #include "util/Parallel.h"
 #include "util/func.h"
 

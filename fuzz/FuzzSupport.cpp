@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "imaging/JPEG_IO.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "util/func.h"
 
 namespace orlenta::fuzz {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "LoaderExtensions.h"
-#include "imaging/JpegLibrary.h"
+#include "imaging/codec/JpegLibrary.h"
 #ifdef ORLENTA_HAVE_UI
 #include "ui/InstanceGuard.h"
 #endif

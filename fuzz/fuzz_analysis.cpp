@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "batch/PictSt.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/Errors.h"
 
 namespace {

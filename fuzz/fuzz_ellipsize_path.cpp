@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/load/PictureLoader.h"
 
 namespace {
 

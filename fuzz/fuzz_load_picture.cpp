@@ -9,9 +9,9 @@
 
 #include "FuzzSupport.h"
 #include "LoaderExtensions.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/PictureLimits.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/PictureLimits.h"
+#include "imaging/load/PictureLoader.h"
 
 namespace {
 

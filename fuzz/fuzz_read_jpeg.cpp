@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/Dib.h"
-#include "imaging/JPEG_IO.h"
-#include "imaging/JpegLibrary.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/JpegLibrary.h"
 
 namespace {
 

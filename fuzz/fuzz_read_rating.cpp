@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "analysis/ExportStat.h"
+#include "analysis/table/ExportStat.h"
 
 namespace {
 

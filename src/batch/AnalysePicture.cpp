@@ -4,7 +4,7 @@
 #include <QFile>
 #include <mutex>
 
-#include "analysis/ExportStat.h"
+#include "analysis/table/ExportStat.h"
 #include "util/Errors.h"
 
 namespace orlenta {

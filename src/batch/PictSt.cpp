@@ -1,5 +1,5 @@
 // The picture record's life: construction, the analysis pipeline of Start,
-// Compact and destruction.
+// the stages it sequences, Compact and destruction.
 #include "batch/PictSt.h"
 
 #include <QFile>
@@ -13,12 +13,16 @@
 #include <thread>
 #include <utility>
 
-#include "analysis/SharpnessFormulaFast.h"
+#include "analysis/map/DrawMap.h"
+#include "analysis/score/ComputeScores.h"
+#include "analysis/score/SharpnessFormulaFast.h"
+#include "analysis/smooth/SmoothScores.h"
+#include "analysis/table/ExportStat.h"
 #include "batch/PictureErrors.h"
 #include "batch/ReadAhead.h"
 #include "batch/TempFolder.h"
-#include "imaging/PictureLoader.h"
-#include "imaging/UQPixels.h"  // the owned pixel accessor must be complete here
+#include "imaging/load/PictureLoader.h"
+#include "imaging/pixels/UQPixels.h"  // the owned pixel accessor must be complete here
 #include "util/Errors.h"
 #include "util/Parallel.h"
 #include "util/func.h"
@@ -180,6 +184,41 @@ void TSharpPic::Start() {
     } catch (const std::bad_alloc&) {
         throw Error(DisplayName(*this) + ": there is not enough memory to analyse this picture");
     }
+}
+
+void TSharpPic::BuildGrid() {
+    if (!SourceBitmap) throw AssertionError("There is no picture to analyse");
+    orlenta::BuildGrid(SourceBitmap->Width(), SourceBitmap->Height(), GridStep, RowCentres, ColumnCentres, Cells);
+    MapShades = {};
+}
+
+void TSharpPic::SampleBlurPass(int pass) {
+    if (!BlurPixels || !SourceBitmap) throw AssertionError("The blur copy is not ready for sampling");
+    orlenta::SampleBlurPass(BlurBitmap.get(), *BlurPixels, *SourceBitmap, RowCentres, ColumnCentres, Cells, pass);
+}
+
+void TSharpPic::ComputeScores(const FollowedRows* sourceRows, int smoothPasses) {
+    BuildGrid();
+    MeanScore = 0.0;
+    MeanScore = orlenta::ComputeScores(*SourceBitmap, RowCentres, ColumnCentres, GridStep, Cells, smoothPasses,
+                                       MapShades, sourceRows);
+}
+
+void TSharpPic::SmoothScores(int passes) { orlenta::SmoothScores(Cells, passes, MapShades); }
+
+void TSharpPic::DrawMap() {
+    if (!MapBitmap) throw AssertionError("There is no bitmap to draw the map into");
+    orlenta::DrawMap(SourceBitmap.get(), std::move(MapBase), RowCentres, ColumnCentres, GridStep, Cells, MapShades,
+                     *MapBitmap);
+}
+
+void TSharpPic::DrawBadge(double mean) {
+    if (!ThumbBitmap) throw AssertionError("There is no thumbnail to draw the score on");
+    orlenta::DrawBadge(*ThumbBitmap, mean);
+}
+
+void ExportStat(TSharpPic& picture, const std::string& tableName) {
+    ExportStat(picture.FileName, picture.Cells, tableName);
 }
 
 void TSharpPic::Compact() {

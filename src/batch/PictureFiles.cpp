@@ -1,7 +1,7 @@
-// The two file functions of the picture record: reading a picture of any
-// format into a 32-bit bitmap, and writing a 32-bit bitmap as a JPEG.
-#include "batch/PictSt.h"
-#include "imaging/PictureLoader.h"
+#include "batch/PictureFiles.h"
+
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/PictureLoader.h"
 
 namespace orlenta {
 

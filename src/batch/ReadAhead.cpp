@@ -6,11 +6,10 @@
 #include <system_error>
 #include <thread>
 
-#include "analysis/BlurFeatures.h"
+#include "analysis/grid/BlurFeatures.h"
 #include "batch/PictSt.h"
-#include "imaging/FastResampler.h"
-#include "imaging/JPEG_IO.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/codec/JpegReader.h"
+#include "imaging/resample/FitPicture.h"
 #include "util/Parallel.h"
 #include "util/RowGate.h"
 

@@ -1,4 +1,4 @@
-#include "batch/PictSt.h"
+#include "batch/StopFlag.h"
 
 namespace orlenta {
 

@@ -5,7 +5,7 @@
 #include <QPen>
 #include <algorithm>
 
-#include "imaging/Bitmap32.h"
+#include "imaging/bitmap/Bitmap32.h"
 #include "ui/Messages.h"
 
 namespace orlenta::ui {

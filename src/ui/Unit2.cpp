@@ -17,9 +17,9 @@
 #include <mutex>
 
 #include "batch/AnalysePicture.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/JPEG_IO.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/codec/JPEG_IO.h"
+#include "imaging/load/PictureLoader.h"
 #include "ui/BatchProgress.h"
 #include "ui/MapBlinker.h"
 #include "ui/Messages.h"

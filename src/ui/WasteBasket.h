@@ -4,7 +4,7 @@
 // transparent) edges, blended over the thumbnail.
 #include <cstdint>
 
-#include "imaging/Bitmap32.h"
+#include "imaging/bitmap/Bitmap32.h"
 
 namespace orlenta::ui {
 

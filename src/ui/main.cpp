@@ -9,7 +9,7 @@
 
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
 #include "ui/SecondStart.h"

@@ -1,4 +1,4 @@
-#include "util/func.h"
+#include "util/Clamp.h"
 
 namespace orlenta {
 

@@ -8,7 +8,8 @@
 
 #include "util/Errors.h"
 #include "util/FileOps.h"
-#include "util/func.h"
+#include "util/FileNames.h"
+#include "util/RandomLetters.h"
 
 namespace orlenta {
 

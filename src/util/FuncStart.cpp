@@ -3,7 +3,8 @@
 #include <clocale>
 
 #include "util/Errors.h"
-#include "util/func.h"
+#include "util/FuncStart.h"
+#include "util/TextSearch.h"
 
 namespace orlenta {
 

@@ -13,8 +13,10 @@
 
 #include "BuildSettings.h"
 #include "util/FileOps.h"
+#include "util/FileNames.h"
+#include "util/FuncStart.h"
+#include "util/Log.h"
 #include "util/LogPlace.h"
-#include "util/func.h"
 
 namespace orlenta {
 namespace {

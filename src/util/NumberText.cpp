@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "util/func.h"
+#include "util/NumberText.h"
 
 namespace orlenta {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "util/func.h"
+#include "util/RandomLetters.h"
 
 namespace orlenta {
 namespace {

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "util/func.h"
+#include "util/TextSearch.h"
+#include "util/FuncStart.h"
 
 namespace orlenta {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "batch/PictSt.h"
-#include "imaging/Bitmap32.h"
+#include "imaging/bitmap/Bitmap32.h"
 
 namespace orlenta::test {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "AnalysisFixtures.h"
-#include "analysis/BlurFeatures.h"
+#include "analysis/grid/BlurFeatures.h"
 #include "batch/PictSt.h"
-#include "imaging/Dib.h"
-#include "imaging/GBlur2.h"
-#include "imaging/UQPixels.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/blur/GBlur2.h"
+#include "imaging/pixels/UQPixels.h"
 #include "util/RowGate.h"
 
 namespace orlenta {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "AnalysisFixtures.h"
-#include "analysis/SharpnessFormula.h"
+#include "analysis/score/SharpnessFormula.h"
 #include "batch/PictSt.h"
 #include "util/Errors.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "analysis/ResultColours.h"
+#include "analysis/map/ResultColours.h"
 #include "batch/PictSt.h"
 
 namespace orlenta {

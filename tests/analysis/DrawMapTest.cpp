@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "AnalysisFixtures.h"
-#include "analysis/ResultColours.h"
+#include "analysis/map/ResultColours.h"
 #include "batch/PictSt.h"
 
 namespace orlenta {

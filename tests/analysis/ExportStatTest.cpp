@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/ExportStat.h"
+#include "analysis/table/ExportStat.h"
 #include "batch/PictSt.h"
 #include "common/TestFiles.h"
 #include "util/Errors.h"

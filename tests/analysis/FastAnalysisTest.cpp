@@ -13,7 +13,7 @@
 
 #include "AnalysisFixtures.h"
 #include "batch/PictSt.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
 

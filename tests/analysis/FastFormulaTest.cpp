@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "AnalysisFixtures.h"
-#include "analysis/FormulaSteps.h"
-#include "analysis/SharpnessFormula.h"
-#include "analysis/SharpnessFormulaFast.h"
+#include "analysis/score/FormulaSteps.h"
+#include "analysis/score/SharpnessFormula.h"
+#include "analysis/score/SharpnessFormulaFast.h"
 
 namespace orlenta {
 namespace {

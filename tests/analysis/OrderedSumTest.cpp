@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/OrderedSum.h"
+#include "analysis/score/OrderedSum.h"
 #include "batch/PictSt.h"
 
 namespace orlenta {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "AnalysisFixtures.h"
-#include "analysis/SharpnessFormula.h"
+#include "analysis/score/SharpnessFormula.h"
 
 namespace orlenta {
 namespace {

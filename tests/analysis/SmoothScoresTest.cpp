@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/ResultColours.h"
-#include "analysis/SmoothScores.h"
+#include "analysis/map/ResultColours.h"
+#include "analysis/smooth/SmoothScores.h"
 #include "batch/PictSt.h"
 #include "util/Parallel.h"
 

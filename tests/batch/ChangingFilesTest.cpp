@@ -32,7 +32,7 @@
 #include "common/JpegFixtures.h"
 #include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/func.h"
 
 namespace orlenta {

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/ExportStat.h"
-#include "analysis/ResultColours.h"
+#include "analysis/table/ExportStat.h"
+#include "analysis/map/ResultColours.h"
 #include "batch/PictSt.h"
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"

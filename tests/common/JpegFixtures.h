@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "imaging/Bitmap32.h"
+#include "imaging/bitmap/Bitmap32.h"
 
 namespace orlenta::test {
 

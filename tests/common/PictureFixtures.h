@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/Bitmap32.h"
+#include "imaging/bitmap/Bitmap32.h"
 
 namespace orlenta::test {
 

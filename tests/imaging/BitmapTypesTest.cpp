@@ -2,8 +2,8 @@
 // conversions between formats that the pipeline relies on.
 #include <gtest/gtest.h>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/Dib.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Dib.h"
 #include "util/Errors.h"
 
 namespace orlenta {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "common/TestFiles.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/codec/JPEG_IO.h"
 
 namespace orlenta {
 namespace {

@@ -10,8 +10,8 @@
 #include "common/JpegFixtures.h"
 #include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/func.h"
 
 namespace orlenta {

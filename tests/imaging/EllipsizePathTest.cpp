@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QString>
 
-#include "imaging/PictureLoader.h"
+#include "imaging/load/PictureLoader.h"
 
 namespace orlenta {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/Errors.h"
 
 namespace orlenta {

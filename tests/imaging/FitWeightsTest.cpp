@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "imaging/CubicResampler.h"
+#include "imaging/resample/CubicResampler.h"
 
 namespace orlenta {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/Dib.h"
-#include "imaging/GBlur2.h"
-#include "imaging/GBlurFast.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/blur/GBlur2.h"
+#include "imaging/blur/GBlurFast.h"
 #include "util/Errors.h"
 
 namespace orlenta {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "imaging/Dib.h"
-#include "imaging/GBlur2.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/blur/GBlur2.h"
 #include "util/Errors.h"
 
 namespace orlenta {

@@ -16,10 +16,10 @@
 
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/Dib.h"
-#include "imaging/JPEG_IO.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/codec/JPEG_IO.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/func.h"
 
 namespace orlenta {

@@ -9,8 +9,8 @@
 
 #include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/PictureLoader.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/func.h"
 
 namespace orlenta {

@@ -13,8 +13,8 @@
 #include "common/JpegFixtures.h"
 #include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "util/Errors.h"
 #include "util/RowGate.h"
 

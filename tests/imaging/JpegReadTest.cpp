@@ -18,9 +18,9 @@
 
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
-#include "imaging/Bitmap32.h"
-#include "imaging/Dib.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/codec/JPEG_IO.h"
 
 namespace orlenta {
 namespace {

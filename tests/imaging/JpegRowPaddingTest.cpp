@@ -1,8 +1,8 @@
 // The padding that makes every bitmap row a whole number of 4-byte words.
 #include <gtest/gtest.h>
 
-#include "imaging/Dib.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/codec/JpegLibrary.h"
 
 namespace orlenta {
 namespace {

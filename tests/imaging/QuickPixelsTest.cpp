@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/Bitmap32.h"
-#include "imaging/Dib.h"
-#include "imaging/GBlur2.h"
-#include "imaging/UQPixels.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Dib.h"
+#include "imaging/blur/GBlur2.h"
+#include "imaging/pixels/UQPixels.h"
 #include "util/Errors.h"
 
 namespace orlenta {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
-#include "imaging/Bitmap32.h"
+#include "imaging/bitmap/Bitmap32.h"
 #include "ui/PictureView.h"
 
 namespace orlenta::test {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <clocale>
 
-#include "imaging/JPEG_IO.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "util/func.h"
 
 int main(int argc, char** argv) {

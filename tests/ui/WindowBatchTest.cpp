@@ -8,7 +8,7 @@
 
 #include "WindowFixture.h"
 #include "batch/TempFolder.h"
-#include "imaging/Bitmap32.h"
+#include "imaging/bitmap/Bitmap32.h"
 #include "ui/BatchProgress.h"
 #include "ui/PictureView.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "analysis/ExportStat.h"
+#include "analysis/table/ExportStat.h"
 #include "batch/PictSt.h"
 #include "tools/score/JobRunner.h"
 #include "tools/score/PngExport.h"

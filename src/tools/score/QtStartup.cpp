@@ -6,7 +6,7 @@
 
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
-#include "imaging/JPEG_IO.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "util/Parallel.h"
 #include "util/func.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "analysis/ResultColours.h"
+#include "analysis/map/ResultColours.h"
 #include "tools/score/SidecarWrite.h"
 #include "util/func.h"
 

@@ -1,0 +1,34 @@
+#pragma once
+// The sampling grid over the full-size picture, and the plain sampling of
+// the blur differences at its centres (the reference of BlurFeatures).
+#include <cstdint>
+#include <vector>
+
+#include "analysis/grid/CellGrid.h"
+
+namespace orlenta {
+
+class Bitmap32;
+class Dib;
+class TQuickPixels;
+
+// The centres of the sampling grid along a side of Extent pixels, Step
+// apart: one fewer than the whole strips of Step pixels (none when even
+// that is below one).
+std::vector<int32_t> GridCentres(int extent, int step);
+
+// The grid of a Width x Height picture: its centres and its cells, every
+// field zero. RangeError for a Step below 1 and for a picture narrower or
+// lower than one Step.
+void BuildGrid(int width, int height, int step, std::vector<int32_t>& rowCentres,
+               std::vector<int32_t>& columnCentres, CellGrid& cells);
+
+// Records in dRGB[3 * Pass .. 3 * Pass + 2] of every cell how far the blurred
+// copy (read through BlurPixels; straight from Blurred's rows when it is a
+// 24-bit picture) has moved each colour of Source at the cell's centre.
+// RangeError for a pass other than 0, 1, 2.
+void SampleBlurPass(const Dib* blurred, const TQuickPixels& blurPixels, const Bitmap32& source,
+                    const std::vector<int32_t>& rowCentres, const std::vector<int32_t>& columnCentres,
+                    CellGrid& cells, int pass);
+
+}  // namespace orlenta

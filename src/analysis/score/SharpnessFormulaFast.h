@@ -1,0 +1,56 @@
+#pragma once
+// The scoring formula, fast, with the same bits as CellScore:
+//  - s2 depends on d7 and d8 only, and s5 on the red branch (which most
+//    cells of most photos take) on R and G only, so both are read from
+//    tables of all 65,536 values made once by the same arithmetic;
+//  - s4 serves only to choose the branch, and arctan rises with its
+//    argument, so x4 is compared with a narrow bracket around the tangent
+//    of the threshold; only an x4 inside the bracket takes the arctangent.
+//    Outside it, the true arctangent is more than 1e-12 away from the
+//    threshold (checked when the bracket is made), a thousand times more
+//    than the error of atanl and of the rounding to double together.
+#include "analysis/grid/CellGrid.h"
+#include "util/ZeroedBuffer.h"
+
+namespace orlenta {
+
+class FastCellFormula {
+public:
+    // Made on first use, shared by every thread.
+    static const FastCellFormula& Instance();
+
+    double Score(const CellSample& cell) const;
+    // Score of each of Count cells, into its Score field. Each step of the
+    // formula goes across a block of cells before the next step begins, so
+    // that the processor works on many cells' chains of dependent
+    // extended-precision steps at once instead of waiting out one cell's.
+    void ScoreCells(CellSample* cells, int count) const;
+
+    // The branch of step 5 for the argument x4 of s4, as the arctangent
+    // decides it.
+    bool RedBranchOf(double x4) const {
+        if (x4 < low_) return true;
+        if (x4 > high_) return false;
+        return RedBranchByArcTan(x4);
+    }
+    // x4 below Low takes the red branch, above High the other one; in
+    // between the arctangent decides.
+    double BracketLow() const { return low_; }
+    double BracketHigh() const { return high_; }
+
+private:
+    FastCellFormula();
+    static bool RedBranchByArcTan(double x4);
+    // Lists in Others the cells of a block of N whose x4 takes the other
+    // branch, the arctangent deciding those inside the bracket; gives
+    // their count.
+    int SettleBracket(const double* x4, int n, int* others) const;
+    // Both tables in one block, which comes as one huge page instead of
+    // 256 small ones to fault in.
+    ZeroedBuffer<double> tables_;
+    const double* s2_ = nullptr;     // index d7 * 256 + d8
+    const double* s5Red_ = nullptr;  // index R * 256 + G
+    double low_ = 0, high_ = 0;
+};
+
+}  // namespace orlenta

@@ -1,0 +1,307 @@
+// The generic picture loader: any format that Qt's image readers know,
+// recognised by content first and by extension second, delivered as a
+// 32-bit bitmap.
+#include "imaging/load/PictureLoader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/FileBytes.h"
+#include "imaging/load/IconContainers.h"
+#include "imaging/codec/JPEG_IO.h"
+#include "imaging/load/PictureCompleteness.h"
+#include "imaging/bitmap/PictureLimits.h"
+#include "util/Errors.h"
+#include "util/func.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr int32_t kLogLevel = 5;
+
+// Readers that do not tell the size before decoding are stopped by Qt's
+// allocation limit instead. It is set to what the largest allowed picture
+// needs at 16 bits per channel (8 bytes a pixel, how Qt decodes 16-bit PNG
+// and TIFF), plus a margin, so that it never refuses an allowed picture and
+// the pixel check stays the one that speaks for pictures of known size.
+constexpr int64_t kDecodedBytesPerPixel = 8;
+constexpr int kAllocationLimitMb =
+    static_cast<int>(kMaxPicturePixels * kDecodedBytesPerPixel / (1024 * 1024) + 64);
+
+void LimitDecoderAllocation() {
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(kAllocationLimitMb); });
+}
+
+std::string WithoutQuotes(std::string name) {
+    name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+    return name;
+}
+
+std::string SystemMessage(int code) { return std::generic_category().message(code); }
+
+std::string SizeText(int64_t width, int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+// Empty when a picture of Width x Height may be decoded, else why not.
+std::string SizeFailure(int64_t width, int64_t height) {
+    if (PictureSizeAllowed(width, height)) return {};
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        return "the picture is wider or taller than " + std::to_string(kMaxPictureSide) + " pixels (" +
+               SizeText(width, height) + ")";
+    return "the picture is larger than " + std::to_string(kMaxPicturePixels / 1'000'000) +
+           " megapixels (" + SizeText(width, height) + ")";
+}
+
+const char* const kUnknownFormat = "this is not a picture this program can read";
+const char* const kDamaged = "the picture is damaged or cut short";
+
+std::string ReaderFailure(const QImageReader& reader) {
+    switch (reader.error()) {
+        case QImageReader::UnsupportedFormatError:
+            return kUnknownFormat;
+        case QImageReader::DeviceError:
+            return "the file cannot be read";
+        default:
+            return kDamaged;
+    }
+}
+
+// MNG and JNG animations are scripts for libmng: tiny chunks can clone,
+// magnify and paste pictures into memory far beyond any size a header
+// states, so no check before decoding could bound them. A still picture is
+// never stored that way.
+bool IsAnimationScript(const QImageReader& reader, const FileBytes& file) {
+    const std::string signature = file.At(0, 4);
+    return reader.format() == "mng" || reader.format() == "jng" || signature == "\x8aMNG" ||
+           signature == "\x8bJNG";
+}
+
+// Why File must not reach its decoder although its header passed: an
+// animation script, a picture hidden in an icon file above the limits, or
+// data that ends before the picture does.
+std::string StructureFailure(const QImageReader& reader, const FileBytes& file) {
+    if (IsAnimationScript(reader, file)) return "this program does not read MNG animations";
+    if (const std::optional<PictureSize> hidden = OversizedIconPicture(file))
+        return SizeFailure(hidden->Width, hidden->Height);
+    if (!PictureDataComplete(reader.format(), file, reader.size())) return kDamaged;
+    return {};
+}
+
+// Decodes the first picture of Reader's file, refusing from the header a
+// picture above the limits. A reader that did not recognise the content
+// (one chosen by the extension only) gives no reason of its own.
+QImage ReadWith(QImageReader& reader, bool recognised, const FileBytes& file, std::string& failure) {
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        failure = SizeFailure(size.width(), size.height());
+        if (!failure.empty()) return {};
+    }
+    failure = StructureFailure(reader, file);
+    if (!failure.empty()) return {};
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        failure = recognised ? ReaderFailure(reader) : kUnknownFormat;
+        return {};
+    }
+    failure = SizeFailure(picture.width(), picture.height());
+    return failure.empty() ? picture : QImage();
+}
+
+// A name that opens the file behind Handle itself, not whatever Name points
+// to by now, for a check that must open the file again.
+std::string SameFileName(int handle, const std::string& name) {
+#ifdef __linux__
+    const std::string own = "/proc/self/fd/" + std::to_string(handle);
+    if (::access(own.c_str(), R_OK) == 0) return own;
+#else
+    (void)handle;
+#endif
+    return name;
+}
+
+// The reader that recognises the file's content; null when none does.
+std::unique_ptr<QImageReader> ContentReader(QFile& file, const FileBytes& bytes) {
+    auto reader = std::make_unique<QImageReader>(&file);
+    reader->setDecideFormatFromContent(true);
+    if (!reader->canRead()) return nullptr;
+    if (!EmptyIconDirectory(bytes)) return reader;
+    // Qt's icon reader took a Truevision picture for an empty icon file.
+    file.seek(0);
+    reader = std::make_unique<QImageReader>(&file, "tga");
+    reader->setAutoDetectImageFormat(false);
+    return reader->canRead() ? std::move(reader) : nullptr;
+}
+
+QImage ReadByContentThenExtension(QFile& file, const std::string& name, const FileBytes& bytes,
+                                  std::string& failure) {
+    if (const std::unique_ptr<QImageReader> byContent = ContentReader(file, bytes)) {
+        // Qt's JPEG reader fills a file that is cut short with grey and calls
+        // it a success; a photographer must never get a score for that.
+        int width = 0, height = 0;
+        if (byContent->format() == "jpeg" && !JpegDataIntact(SameFileName(file.handle(), name), &width, &height)) {
+            failure = SizeFailure(width, height);
+            if (failure.empty()) failure = kDamaged;
+            return {};
+        }
+        return ReadWith(*byContent, true, bytes, failure);
+    }
+    const QByteArray extension = QFileInfo(QFile::decodeName(name.c_str())).suffix().toLower().toLatin1();
+    if (!extension.isEmpty() && QImageReader::supportedImageFormats().contains(extension)) {
+        file.seek(0);
+        QImageReader byExtension(&file, extension);
+        byExtension.setAutoDetectImageFormat(false);
+        return ReadWith(byExtension, false, bytes, failure);
+    }
+    failure = kUnknownFormat;
+    return {};
+}
+
+// True when the file's content was changed (cut short, or written anew) since
+// Before was taken. Moving or renaming it changes nothing that is compared.
+bool ChangedSince(int handle, const struct stat& before) {
+    struct stat now {};
+    return ::fstat(handle, &now) != 0 || now.st_size != before.st_size ||
+           now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+}
+
+// Opens Name without following it into a pipe or a device (which could
+// block the reader forever) and decodes it.
+QImage Decode(const std::string& name, std::string& failure) {
+    const int handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0) {
+        failure = "the file cannot be opened (" + SystemMessage(errno) + ")";
+        return {};
+    }
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        failure = "the file cannot be opened";
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        failure = "this is not a regular file";
+        return {};
+    }
+    if (info.st_size == 0) {
+        failure = "the file is empty";
+        return {};
+    }
+    // Every look into the file, the decoder's included, is at the file behind
+    // this one handle: a file renamed, deleted or replaced meanwhile is still
+    // read whole. One cut short or written anew in place is caught afterwards.
+    QImage picture = ReadByContentThenExtension(file, name, FileBytes(handle, info.st_size), failure);
+    if (!picture.isNull() && ChangedSince(handle, info)) {
+        failure = "the file changed while it was being read";
+        return {};
+    }
+    return picture;
+}
+
+// Empty when Name is a file, else why not ("File is not found" in the log).
+std::string MissingFileFailure(const std::string& name) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR) return "the file does not exist";
+        return "the file cannot be reached (" + SystemMessage(code) + ")";
+    }
+    if (S_ISDIR(info.st_mode)) return "this is a folder, not a picture file";
+    return {};
+}
+
+// Copies Count rows of Rows (32 bits a pixel) into Dest from row DestTop on.
+void CopyRows(const QImage& rows, int count, int destTop, uint32_t alphaBits, Bitmap32& dest) {
+    for (int r = 0; r < count; ++r) {
+        const auto* from = reinterpret_cast<const uint32_t*>(rows.constScanLine(r));
+        uint32_t* to = dest.ScanLine(destTop + r);
+        for (int x = 0; x < dest.Width(); ++x) to[x] = from[x] | alphaBits;
+    }
+}
+
+// Copies Picture into Dest, through its colour table when it has one. The
+// alpha channel is kept only when the picture has one. Other formats are
+// converted band by band, so that a large picture is never held three times.
+void CopyToBitmap(const QImage& picture, Bitmap32& dest) {
+    constexpr int kBandRows = 64;
+    const bool ownAlpha = picture.hasAlphaChannel();
+    const QImage::Format format = ownAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const uint32_t alphaBits = ownAlpha ? 0u : 0xFF000000u;
+    const int width = picture.width();
+    const int height = picture.height();
+    dest.SetSize(width, height);
+    if (picture.format() == format) {
+        CopyRows(picture, height, 0, alphaBits, dest);
+        return;
+    }
+    for (int top = 0; top < height; top += kBandRows) {
+        const int count = std::min(kBandRows, height - top);
+        const QImage band = picture.copy(0, top, width, count).convertToFormat(format);
+        if (band.isNull()) throw std::bad_alloc();
+        CopyRows(band, count, top, alphaBits, dest);
+    }
+}
+
+}  // namespace
+
+void LoadPicture(const std::string& fileName, PictureHolder& holder) {
+    const std::string name = WithoutQuotes(fileName);
+    if (name.empty()) {
+        holder.Failure = "no file name was given";
+        return;
+    }
+    // The system would cut the name at a NUL byte and open another file.
+    holder.Failure = name.find('\0') == std::string::npos ? MissingFileFailure(name) : "the file does not exist";
+    if (!holder.Failure.empty()) {
+        WriteLog(name + ": File is not found", kLogLevel);
+        return;
+    }
+    try {
+        LimitDecoderAllocation();
+        holder.Picture = Decode(name, holder.Failure);
+    } catch (const std::exception& error) {
+        holder.Failure = std::string("the picture could not be decoded (") + error.what() + ")";
+    } catch (...) {
+        holder.Failure = "the picture could not be decoded";
+    }
+    if (!holder.Failure.empty()) WriteLog(name + ": Loading error", kLogLevel);
+}
+
+void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure) {
+    dest.SetSize(0, 0);
+    PictureHolder holder;
+    LoadPicture(fileName, holder);
+    failure = holder.Failure;
+    if (holder.Picture.isNull()) return;
+    try {
+        CopyToBitmap(holder.Picture, dest);
+    } catch (const std::bad_alloc&) {
+        dest.SetSize(0, 0);
+        throw Error("Not enough memory to hold " + WithoutQuotes(fileName) + " (" +
+                    SizeText(holder.Picture.width(), holder.Picture.height()) + ")");
+    }
+}
+
+void LoadPicture32(const std::string& fileName, Bitmap32& dest) {
+    std::string failure;
+    LoadPicture32(fileName, dest, failure);
+}
+
+}  // namespace orlenta
