@@ -5,8 +5,16 @@ set(CPACK_PACKAGE_NAME orlenta)
 set(CPACK_PACKAGE_VENDOR "Orlenta developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rate how sharp photos are and sort out the blurred ones")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Orlenta rates how sharp a photo is, region by region, and lets you triage a batch of pictures by that rating: a thumbnail strip with a coloured score badge on every picture, a red, yellow and green sharpness map that blinks over the picture, and one key to move a picture to the trash or mark its name as bad.\n.\nThe package holds the window, orlenta, and the command-line scoring tool, orlenta-score, which gives the same numbers.")
+# The extended description, wrapped for an 80-column terminal.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Orlenta rates how sharp a photo is, region by region, and lets you triage\n"
+       "a batch of pictures by that rating: a thumbnail strip with a coloured\n"
+       "score badge on every picture, a red, yellow and green sharpness map that\n"
+       "blinks over the picture, and one key to move a picture to the trash or\n"
+       "mark its name as bad.\n"
+       ".\n"
+       "The package holds the window, orlenta, and the command-line scoring tool,\n"
+       "orlenta-score, which gives the same numbers.")
 set(CPACK_PACKAGE_CONTACT "${ORLENTA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORLENTA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -14,6 +14,7 @@ PACKAGES=(
   libexiv2-dev libimage-exiftool-perl
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin help2man desktop-file-utils appstream
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales
 )
 
 # What scripts/package.sh needs on top: dpkg-shlibdeps and lintian.
@@ -36,6 +37,20 @@ install_missing_packages() {
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# The locales the window's language tests run in.
+TEST_LOCALES=(en_US ru_RU de_DE)
+
+make_test_locales() {
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  for l in "${TEST_LOCALES[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qx "$l.utf8"; then
+      echo "Making the locale $l.UTF-8"
+      "${sudo[@]}" localedef -i "$l" -c -f UTF-8 "$l.UTF-8"
+    fi
+  done
 }
 
 configure_and_build() {

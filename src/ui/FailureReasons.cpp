@@ -1,5 +1,6 @@
 #include "ui/FailureReasons.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cerrno>
@@ -12,36 +13,38 @@ namespace {
 
 // The errno values a photographer meets when files are read and written.
 const std::pair<int, const char*> kSystemErrors[] = {
-    {ENOENT, "нет такого файла или папки"},
-    {EACCES, "доступ запрещён"},
-    {EPERM, "операция не разрешена"},
-    {EROFS, "диск доступен только для чтения"},
-    {ENOSPC, "на диске нет места"},
-    {EDQUOT, "превышена квота диска"},
-    {EIO, "ошибка ввода-вывода"},
-    {ENAMETOOLONG, "слишком длинное имя"},
-    {ENOTDIR, "часть пути не является папкой"},
-    {EISDIR, "это папка"},
-    {ELOOP, "слишком много символических ссылок"},
-    {EMFILE, "открыто слишком много файлов"},
-    {ENFILE, "в системе открыто слишком много файлов"},
-    {EBUSY, "файл занят"},
-    {EEXIST, "файл уже существует"},
-    {ENOMEM, "не хватает памяти"},
-    {EFBIG, "файл слишком велик"},
-    {ESTALE, "устаревший дескриптор сетевого файла"},
-    {ENXIO, "нет такого устройства или адреса"},
+    {ENOENT, QT_TRANSLATE_NOOP("FailureReasons", "нет такого файла или папки")},
+    {EACCES, QT_TRANSLATE_NOOP("FailureReasons", "доступ запрещён")},
+    {EPERM, QT_TRANSLATE_NOOP("FailureReasons", "операция не разрешена")},
+    {EROFS, QT_TRANSLATE_NOOP("FailureReasons", "диск доступен только для чтения")},
+    {ENOSPC, QT_TRANSLATE_NOOP("FailureReasons", "на диске нет места")},
+    {EDQUOT, QT_TRANSLATE_NOOP("FailureReasons", "превышена квота диска")},
+    {EIO, QT_TRANSLATE_NOOP("FailureReasons", "ошибка ввода-вывода")},
+    {ENAMETOOLONG, QT_TRANSLATE_NOOP("FailureReasons", "слишком длинное имя")},
+    {ENOTDIR, QT_TRANSLATE_NOOP("FailureReasons", "часть пути не является папкой")},
+    {EISDIR, QT_TRANSLATE_NOOP("FailureReasons", "это папка")},
+    {ELOOP, QT_TRANSLATE_NOOP("FailureReasons", "слишком много символических ссылок")},
+    {EMFILE, QT_TRANSLATE_NOOP("FailureReasons", "открыто слишком много файлов")},
+    {ENFILE, QT_TRANSLATE_NOOP("FailureReasons", "в системе открыто слишком много файлов")},
+    {EBUSY, QT_TRANSLATE_NOOP("FailureReasons", "файл занят")},
+    {EEXIST, QT_TRANSLATE_NOOP("FailureReasons", "файл уже существует")},
+    {ENOMEM, QT_TRANSLATE_NOOP("FailureReasons", "не хватает памяти")},
+    {EFBIG, QT_TRANSLATE_NOOP("FailureReasons", "файл слишком велик")},
+    {ESTALE, QT_TRANSLATE_NOOP("FailureReasons", "устаревший дескриптор сетевого файла")},
+    {ENXIO, QT_TRANSLATE_NOOP("FailureReasons", "нет такого устройства или адреса")},
 };
 
 // The system's own wording (as the analysis quoted it) -> ours.
 QString SystemText(const QString& said) {
     for (const auto& [code, russian] : kSystemErrors)
-        if (said == QString::fromStdString(std::generic_category().message(code))) return QString::fromUtf8(russian);
+        if (said == QString::fromStdString(std::generic_category().message(code)))
+            return QCoreApplication::translate("FailureReasons", russian);
     return said;
 }
 
 // One known English text: its pattern, the Russian text with %1... for the
-// captured parts, and which of those parts are system messages.
+// captured parts (shown translated, as every window text), and which of
+// those parts are system messages.
 struct Wording {
     const char* english;
     const char* russian;
@@ -49,58 +52,68 @@ struct Wording {
 };
 
 const Wording kWordings[] = {
-    {"the file does not exist", "файл не найден"},
-    {"the file cannot be reached \\((.*)\\)", "файл недоступен (%1)", 1},
-    {"this is a folder, not a picture file", "это папка, а не файл картинки"},
-    {"no file name was given", "не указано имя файла"},
-    {"the file cannot be opened \\((.*)\\)", "файл не открывается (%1)", 1},
-    {"the file cannot be opened", "файл не открывается"},
-    {"this is not a regular file", "это не обычный файл"},
-    {"the file is empty", "файл пуст"},
-    {"the file changed while it was being read", "файл изменился, пока его читали"},
-    {"this is not a picture this program can read", "это не картинка или её формат программе незнаком"},
-    {"the picture is damaged or cut short", "картинка повреждена или обрезана"},
-    {"the file cannot be read", "файл не читается"},
-    {"this program does not read MNG animations", "программа не читает анимации MNG"},
+    {"the file does not exist", QT_TRANSLATE_NOOP("FailureReasons", "файл не найден")},
+    {"the file cannot be reached \\((.*)\\)", QT_TRANSLATE_NOOP("FailureReasons", "файл недоступен (%1)"), 1},
+    {"this is a folder, not a picture file", QT_TRANSLATE_NOOP("FailureReasons", "это папка, а не файл картинки")},
+    {"no file name was given", QT_TRANSLATE_NOOP("FailureReasons", "не указано имя файла")},
+    {"the file cannot be opened \\((.*)\\)", QT_TRANSLATE_NOOP("FailureReasons", "файл не открывается (%1)"), 1},
+    {"the file cannot be opened", QT_TRANSLATE_NOOP("FailureReasons", "файл не открывается")},
+    {"this is not a regular file", QT_TRANSLATE_NOOP("FailureReasons", "это не обычный файл")},
+    {"the file is empty", QT_TRANSLATE_NOOP("FailureReasons", "файл пуст")},
+    {"the file changed while it was being read",
+     QT_TRANSLATE_NOOP("FailureReasons", "файл изменился, пока его читали")},
+    {"this is not a picture this program can read",
+     QT_TRANSLATE_NOOP("FailureReasons", "это не картинка или её формат программе незнаком")},
+    {"the picture is damaged or cut short", QT_TRANSLATE_NOOP("FailureReasons", "картинка повреждена или обрезана")},
+    {"the file cannot be read", QT_TRANSLATE_NOOP("FailureReasons", "файл не читается")},
+    {"this program does not read MNG animations",
+     QT_TRANSLATE_NOOP("FailureReasons", "программа не читает анимации MNG")},
     {"the picture is wider or taller than (\\d+) pixels \\((\\d+) x (\\d+) pixels\\)",
-     "картинка шире или выше %1 пикселей (%2 × %3 пикселей)"},
+     QT_TRANSLATE_NOOP("FailureReasons", "картинка шире или выше %1 пикселей (%2 × %3 пикселей)")},
     {"the picture is larger than (\\d+) megapixels \\((\\d+) x (\\d+) pixels\\)",
-     "картинка больше %1 мегапикселей (%2 × %3 пикселей)"},
-    {"the picture could not be decoded \\((.*)\\)", "картинку не удалось раскодировать (%1)"},
-    {"the picture could not be decoded", "картинку не удалось раскодировать"},
-    {"[Tt]here is not enough memory to analyse this picture\\.?", "не хватает памяти, чтобы проанализировать эту картинку"},
+     QT_TRANSLATE_NOOP("FailureReasons", "картинка больше %1 мегапикселей (%2 × %3 пикселей)")},
+    {"the picture could not be decoded \\((.*)\\)",
+     QT_TRANSLATE_NOOP("FailureReasons", "картинку не удалось раскодировать (%1)")},
+    {"the picture could not be decoded", QT_TRANSLATE_NOOP("FailureReasons", "картинку не удалось раскодировать")},
+    {"[Tt]here is not enough memory to analyse this picture\\.?",
+     QT_TRANSLATE_NOOP("FailureReasons", "не хватает памяти, чтобы проанализировать эту картинку")},
     {"Not enough memory to hold (.*) \\((\\d+) x (\\d+) pixels\\)",
-     "не хватает памяти для картинки %1 (%2 × %3 пикселей)"},
+     QT_TRANSLATE_NOOP("FailureReasons", "не хватает памяти для картинки %1 (%2 × %3 пикселей)")},
     {"A picture of (\\d+) x (\\d+) pixels is larger than this program handles",
-     "картинка %1 × %2 пикселей больше, чем программа может обработать"},
+     QT_TRANSLATE_NOOP("FailureReasons", "картинка %1 × %2 пикселей больше, чем программа может обработать")},
     {"The picture is too small to analyse \\((\\d+) x (\\d+) pixels\\)",
-     "картинка слишком мала для анализа (%1 × %2 пикселей)"},
+     QT_TRANSLATE_NOOP("FailureReasons", "картинка слишком мала для анализа (%1 × %2 пикселей)")},
     {"The picture is too small to analyse: it needs at least (\\d+) x (\\d+) pixels",
-     "картинка слишком мала для анализа: нужно не меньше %1 × %2 пикселей"},
+     QT_TRANSLATE_NOOP("FailureReasons", "картинка слишком мала для анализа: нужно не меньше %1 × %2 пикселей")},
     {"Cannot fit an empty picture \\((\\d+) x (\\d+) pixels\\) into a box",
-     "пустую картинку (%1 × %2 пикселей) нельзя вписать в рамку"},
-    {"Error writing JPEG to file", "не удалось записать временный файл JPEG"},
+     QT_TRANSLATE_NOOP("FailureReasons", "пустую картинку (%1 × %2 пикселей) нельзя вписать в рамку")},
+    {"Error writing JPEG to file", QT_TRANSLATE_NOOP("FailureReasons", "не удалось записать временный файл JPEG")},
     {"Cannot create a private folder for temporary files: the system's folder for them \\(TMPDIR=(.*)\\) does "
      "not exist",
-     "не удаётся создать папку для временных файлов: системной папки для них (TMPDIR=%1) нет"},
+     QT_TRANSLATE_NOOP("FailureReasons",
+                       "не удаётся создать папку для временных файлов: системной папки для них (TMPDIR=%1) нет")},
     {"Cannot create a private folder for temporary files in (.*): (.*)",
-     "не удаётся создать папку для временных файлов в %1: %2", 2},
-    {"Cannot create the table \"(.*)\": (.*)", "не удаётся создать таблицу «%1»: %2", 2},
-    {"Cannot open the table \"(.*)\": (.*)", "не удаётся открыть таблицу «%1»: %2", 2},
-    {"Cannot write to the table \"(.*)\": (.*)", "не удаётся записать в таблицу «%1»: %2", 2},
-    {"Cannot close the table \"(.*)\": (.*)", "не удаётся закрыть таблицу «%1»: %2", 2},
-    {"Unknown error", "неизвестная ошибка"},
+     QT_TRANSLATE_NOOP("FailureReasons", "не удаётся создать папку для временных файлов в %1: %2"), 2},
+    {"Cannot create the table \"(.*)\": (.*)",
+     QT_TRANSLATE_NOOP("FailureReasons", "не удаётся создать таблицу «%1»: %2"), 2},
+    {"Cannot open the table \"(.*)\": (.*)", QT_TRANSLATE_NOOP("FailureReasons", "не удаётся открыть таблицу «%1»: %2"),
+     2},
+    {"Cannot write to the table \"(.*)\": (.*)",
+     QT_TRANSLATE_NOOP("FailureReasons", "не удаётся записать в таблицу «%1»: %2"), 2},
+    {"Cannot close the table \"(.*)\": (.*)",
+     QT_TRANSLATE_NOOP("FailureReasons", "не удаётся закрыть таблицу «%1»: %2"), 2},
+    {"Unknown error", QT_TRANSLATE_NOOP("FailureReasons", "неизвестная ошибка")},
 };
 
 const std::pair<const char*, const char*> kKinds[] = {
-    {"Error", "Ошибка"},
-    {"Range error", "Ошибка диапазона"},
-    {"Floating-point error", "Ошибка вычислений"},
-    {"Input/output error", "Ошибка ввода-вывода"},
-    {"Assertion failed", "Внутренняя ошибка"},
-    {"JPEG write error", "Ошибка записи JPEG"},
-    {"Picture too large", "Слишком большая картинка"},
-    {"Out of memory", "Не хватает памяти"},
+    {"Error", QT_TRANSLATE_NOOP("FailureReasons", "Ошибка")},
+    {"Range error", QT_TRANSLATE_NOOP("FailureReasons", "Ошибка диапазона")},
+    {"Floating-point error", QT_TRANSLATE_NOOP("FailureReasons", "Ошибка вычислений")},
+    {"Input/output error", QT_TRANSLATE_NOOP("FailureReasons", "Ошибка ввода-вывода")},
+    {"Assertion failed", QT_TRANSLATE_NOOP("FailureReasons", "Внутренняя ошибка")},
+    {"JPEG write error", QT_TRANSLATE_NOOP("FailureReasons", "Ошибка записи JPEG")},
+    {"Picture too large", QT_TRANSLATE_NOOP("FailureReasons", "Слишком большая картинка")},
+    {"Out of memory", QT_TRANSLATE_NOOP("FailureReasons", "Не хватает памяти")},
 };
 
 // Template with %1 .. %9 replaced by Parts in one pass, so that a part that
@@ -123,7 +136,7 @@ QString Fill(const QString& text, const QStringList& parts) {
 
 QString WindowErrorKind(const QString& kind) {
     for (const auto& [english, russian] : kKinds)
-        if (kind == QLatin1String(english)) return QString::fromUtf8(russian);
+        if (kind == QLatin1String(english)) return QCoreApplication::translate("FailureReasons", russian);
     return kind;
 }
 
@@ -135,14 +148,14 @@ QString WindowReason(const QString& reason) {
         QStringList parts;
         for (int part = 1; part <= pattern.captureCount(); ++part)
             parts << (part == wording.systemPart ? SystemText(match.captured(part)) : match.captured(part));
-        return Fill(QString::fromUtf8(wording.russian), parts);
+        return Fill(QCoreApplication::translate("FailureReasons", wording.russian), parts);
     }
     return reason;
 }
 
 QString SystemErrorText(int code) {
     for (const auto& [known, russian] : kSystemErrors)
-        if (known == code) return QString::fromUtf8(russian);
+        if (known == code) return QCoreApplication::translate("FailureReasons", russian);
     return QString::fromStdString(std::generic_category().message(code));
 }
 

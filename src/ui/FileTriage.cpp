@@ -1,5 +1,10 @@
 #include "ui/FileTriage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,9 +14,6 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "ui/FailureReasons.h"
 
@@ -23,15 +25,15 @@ TriageResult Failed(const QString& reason) { return TriageResult{false, QString(
 
 QString ReasonOf(int error) {
     switch (error) {
-        case ENOENT: return QStringLiteral("файл не найден");
+        case ENOENT: return QCoreApplication::translate("FileTriage", "файл не найден");
         case EEXIST:
-        case ENOTEMPTY: return QStringLiteral("файл с таким именем уже есть");
+        case ENOTEMPTY: return QCoreApplication::translate("FileTriage", "файл с таким именем уже есть");
         case EACCES:
-        case EPERM: return QStringLiteral("нет прав на изменение папки");
-        case EROFS: return QStringLiteral("диск доступен только для чтения");
-        case ENAMETOOLONG: return QStringLiteral("новое имя слишком длинное");
-        case ENOSPC: return QStringLiteral("на диске нет места");
-        case EBUSY: return QStringLiteral("файл занят");
+        case EPERM: return QCoreApplication::translate("FileTriage", "нет прав на изменение папки");
+        case EROFS: return QCoreApplication::translate("FileTriage", "диск доступен только для чтения");
+        case ENAMETOOLONG: return QCoreApplication::translate("FileTriage", "новое имя слишком длинное");
+        case ENOSPC: return QCoreApplication::translate("FileTriage", "на диске нет места");
+        case EBUSY: return QCoreApplication::translate("FileTriage", "файл занят");
         default: return SystemErrorText(error);
     }
 }
@@ -39,11 +41,11 @@ QString ReasonOf(int error) {
 // Both commands act on files only: an empty name, a folder or a missing
 // file is refused before anything is touched.
 QString SourceProblem(const QByteArray& fileName) {
-    if (fileName.isEmpty()) return QStringLiteral("имя файла пустое");
-    if (fileName.endsWith('/')) return QStringLiteral("это имя папки, а не файла");
+    if (fileName.isEmpty()) return QCoreApplication::translate("FileTriage", "имя файла пустое");
+    if (fileName.endsWith('/')) return QCoreApplication::translate("FileTriage", "это имя папки, а не файла");
     struct stat info {};
     if (::lstat(fileName.constData(), &info) != 0) return ReasonOf(errno);
-    if (S_ISDIR(info.st_mode)) return QStringLiteral("это папка, а не файл");
+    if (S_ISDIR(info.st_mode)) return QCoreApplication::translate("FileTriage", "это папка, а не файл");
     return QString();
 }
 
@@ -54,16 +56,19 @@ QString SourceProblem(const QByteArray& fileName) {
 // the home trash when the disk's own one cannot be made).
 QString EnsureHomeTrash() {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty()) return QStringLiteral("не найдена папка данных пользователя для корзины");
+    if (dataHome.isEmpty())
+        return QCoreApplication::translate("FileTriage", "не найдена папка данных пользователя для корзины");
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (!QFileInfo(dataHome).isDir()) {
         if (!QDir().mkpath(dataHome))
-            return QStringLiteral("не удаётся создать папку %1").arg(QDir::toNativeSeparators(dataHome));
+            return QCoreApplication::translate("FileTriage", "не удаётся создать папку %1")
+                .arg(QDir::toNativeSeparators(dataHome));
         QFile::setPermissions(dataHome, ownerOnly);
     }
     const QString trash = dataHome + QStringLiteral("/Trash");
     if (!QFileInfo(trash).isDir() && !QDir(dataHome).mkdir(QStringLiteral("Trash"), ownerOnly))
-        return QStringLiteral("не удаётся создать корзину %1").arg(QDir::toNativeSeparators(trash));
+        return QCoreApplication::translate("FileTriage", "не удаётся создать корзину %1")
+            .arg(QDir::toNativeSeparators(trash));
     return QString();
 }
 
@@ -118,7 +123,7 @@ TriageResult MoveToTrash(const QString& fileName) {
     const QByteArray originalPath = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
     if (!file.moveToTrash()) {
         const QString said = file.errorString();
-        return Failed(said.isEmpty() ? QStringLiteral("система не переместила файл") : said);
+        return Failed(said.isEmpty() ? QCoreApplication::translate("FileTriage", "система не переместила файл") : said);
     }
     RewriteTrashInfo(file.fileName(), originalPath);
     return TriageResult{true, file.fileName(), QString(), {}};
@@ -130,7 +135,8 @@ TriageResult MoveToTrash(const std::string& fileNameBytes) {
     // Text would name another file (or none): the bytes that are not UTF-8
     // become replacement characters.
     if (QFile::encodeName(name) != bytes)
-        return Failed(QStringLiteral("имя файла не в кодировке UTF-8, в корзину его переместит только файловый менеджер"));
+        return Failed(QCoreApplication::translate(
+            "FileTriage", "имя файла не в кодировке UTF-8, в корзину его переместит только файловый менеджер"));
     return MoveToTrash(name);
 }
 
@@ -153,12 +159,12 @@ TriageResult RenameBad(const std::string& fileNameBytes) {
 TriageResult RenameBad(const QString& fileName) { return RenameBad(QFile::encodeName(fileName).toStdString()); }
 
 QString TrashFailureText(const QString& fileName, const QString& reason) {
-    return QStringLiteral("Не удалось переместить в корзину файл\n%1\n\nПричина: %2.")
+    return QCoreApplication::translate("FileTriage", "Не удалось переместить в корзину файл\n%1\n\nПричина: %2.")
         .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 QString RenameFailureText(const QString& fileName, const QString& reason) {
-    return QStringLiteral("Не удалось переименовать файл\n%1\n\nПричина: %2.")
+    return QCoreApplication::translate("FileTriage", "Не удалось переименовать файл\n%1\n\nПричина: %2.")
         .arg(QDir::toNativeSeparators(fileName), reason);
 }
 

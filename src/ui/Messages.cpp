@@ -1,6 +1,7 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "ui/FailureReasons.h"
 
@@ -37,25 +38,28 @@ void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler);
 
 namespace text {
 
-QString WindowCaption() { return QStringLiteral("Уровень детализации. 0.25 Альфа"); }
+QString WindowCaption() { return QCoreApplication::translate("Messages", "Уровень детализации. 0.25 Альфа"); }
 
-QString ListFull() { return QStringLiteral("Максимальное число картинок достигнуто"); }
+QString ListFull() { return QCoreApplication::translate("Messages", "Максимальное число картинок достигнуто"); }
 
-QString Progress(int done, int total) { return QStringLiteral("Проанализировано %1 из %2").arg(done).arg(total); }
+QString Progress(int done, int total) {
+    return QCoreApplication::translate("Messages", "Проанализировано %1 из %2").arg(done).arg(total);
+}
 
 QString PictureBusy(const QString& fileName) {
-    return QStringLiteral("Картинка сейчас анализируется, повторите через минуту:\n%1").arg(fileName);
+    return QCoreApplication::translate("Messages", "Картинка сейчас анализируется, повторите через минуту:\n%1")
+        .arg(fileName);
 }
 
 QString AnalysisFailed(const QString& fileName, const QString& kind, const QString& reason) {
     // The analysis names the picture in most of its messages already.
     const QString prefix = fileName + QStringLiteral(": ");
     const QString plain = reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
-    return QStringLiteral("Не удалось проанализировать картинку\n%1\n\n%2: %3")
+    return QCoreApplication::translate("Messages", "Не удалось проанализировать картинку\n%1\n\n%2: %3")
         .arg(fileName, WindowErrorKind(kind), WindowReason(plain));
 }
 
-QString FailedSlot() { return QStringLiteral("ошибка"); }
+QString FailedSlot() { return QCoreApplication::translate("Messages", "ошибка"); }
 
 }  // namespace text
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include "sidecar/Sidecar.h"
 #include "sidecar/SidecarMoves.h"
@@ -60,7 +61,9 @@ void TTntForm2::ReadSidecarRating(int index) {
     if (index >= static_cast<int>(ratings_.size())) ratings_.resize(static_cast<size_t>(index) + 1, sidecar::kNoRating);
     const sidecar::RatingRead read = sidecar::ReadRating(PictureBytes(PictureList()[index]));
     if (!read.Ok()) {
-        failures_.Report(SidecarReadFailureText(read));
+        // After the pictures of this call are in the strip and the worker
+        // runs: a box now would hold both up until it is answered.
+        QTimer::singleShot(0, this, [this, text = SidecarReadFailureText(read)] { failures_.Report(text); });
         return;
     }
     ratings_[static_cast<size_t>(index)] = read.rating.value.value_or(sidecar::kNoRating);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -88,10 +89,10 @@ ThumbStripView::ThumbStripView(QWidget* parent)
     setMinimumHeight(kSlotSize + 24);
 
     menu_->setObjectName(QStringLiteral("TntPopupMenu"));
-    delete_ = menu_->addAction(QStringLiteral("Delete"));
+    delete_ = menu_->addAction(QCoreApplication::translate("ThumbStrip", "Delete"));
     delete_->setObjectName(QStringLiteral("Delete1"));
     delete_->setShortcut(QKeySequence(Qt::Key_Delete));
-    rename_ = menu_->addAction(QStringLiteral("Rename"));
+    rename_ = menu_->addAction(QCoreApplication::translate("ThumbStrip", "Rename"));
     rename_->setObjectName(QStringLiteral("Rename1"));
     rename_->setShortcut(QKeySequence(Qt::Key_F2));
     for (QAction* action : {delete_, rename_}) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -51,9 +52,9 @@ ToolRow::ToolRow(QWidget* parent)
     blink_->setIcon(QIcon(BlinkButtonPicture()));
     blink_->setIconSize(QSize(32, 32));
     blink_->setCheckable(true);
-    blink_->setToolTip(QStringLiteral("Мигание карты резкости"));
-    check_->setText(QStringLiteral("Проверить"));
-    check_->setToolTip(QStringLiteral("Проверить новую версию в интернете"));
+    blink_->setToolTip(QCoreApplication::translate("ToolRow", "Мигание карты резкости"));
+    check_->setText(QCoreApplication::translate("ToolRow", "Проверить"));
+    check_->setToolTip(QCoreApplication::translate("ToolRow", "Проверить новую версию в интернете"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
@@ -63,7 +64,7 @@ ToolRow::ToolRow(QWidget* parent)
     layout->addStretch(1);
 
     menu_->setObjectName(QStringLiteral("TntPopupMenuFile"));
-    exit_ = menu_->addAction(QStringLiteral("Выход"));
+    exit_ = menu_->addAction(QCoreApplication::translate("ToolRow", "Выход"));
     exit_->setObjectName(QStringLiteral("N1"));
 }
 

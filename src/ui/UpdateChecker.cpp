@@ -1,5 +1,6 @@
 #include "ui/UpdateChecker.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -60,41 +61,53 @@ bool ReadLine(const QString& line, UpdateInfo& info, bool& hasVersion) {
 }
 
 QString UpToDateText(const UpdateSettings& settings) {
-    return QStringLiteral("У вас последняя версия.\n\nВерсия %1 (%2) от %3.")
-        .arg(settings.version, settings.upgradeMessage, settings.date);
+    return QCoreApplication::translate("UpdateChecker", "У вас последняя версия.\n\nВерсия %1 (%2) от %3.")
+        .arg(settings.version,
+             QCoreApplication::translate("UpdateChecker", settings.upgradeMessage.toUtf8().constData()), settings.date);
 }
 
 QString NewerText(const UpdateInfo& offered) {
     QString text = offered.date.isValid()
-                       ? QStringLiteral("Доступна новая версия %1 от %2.")
+                       ? QCoreApplication::translate("UpdateChecker", "Доступна новая версия %1 от %2.")
                              .arg(offered.version, offered.date.toString(QStringLiteral("MM/dd/yyyy")))
-                       : QStringLiteral("Доступна новая версия %1.").arg(offered.version);
+                       : QCoreApplication::translate("UpdateChecker", "Доступна новая версия %1.").arg(offered.version);
     text += offered.message.isEmpty() ? QStringLiteral(" ") : QStringLiteral("\n\n%1\n\n").arg(offered.message);
-    return text + QStringLiteral("Открыть страницу загрузки?");
+    return text + QCoreApplication::translate("UpdateChecker", "Открыть страницу загрузки?");
 }
 
 QString FailureText(UpdateChecker::Outcome outcome, const QUrl& url, const QString& detail) {
     const QString address = url.toDisplayString();
     using Outcome = UpdateChecker::Outcome;
     switch (outcome) {
-        case Outcome::FileLost: return QStringLiteral("Файл обновления не найден на сервере.\n%1").arg(address);
-        case Outcome::FileInvalid:
-            return QStringLiteral("Файл обновления на сервере повреждён или имеет неверный формат.\n%1")
+        case Outcome::FileLost:
+            return QCoreApplication::translate("UpdateChecker", "Файл обновления не найден на сервере.\n%1")
                 .arg(address);
-        case Outcome::PasswordRequested: return QStringLiteral("Сервер запрашивает пароль.\n%1").arg(address);
-        case Outcome::HostUnreachable: return QStringLiteral("Не удаётся связаться с сервером %1.").arg(url.host());
-        case Outcome::ConnectionLost: return QStringLiteral("Соединение прервано.");
+        case Outcome::FileInvalid:
+            return QCoreApplication::translate("UpdateChecker",
+                                               "Файл обновления на сервере повреждён или имеет неверный формат.\n%1")
+                .arg(address);
+        case Outcome::PasswordRequested:
+            return QCoreApplication::translate("UpdateChecker", "Сервер запрашивает пароль.\n%1").arg(address);
+        case Outcome::HostUnreachable:
+            return QCoreApplication::translate("UpdateChecker", "Не удаётся связаться с сервером %1.").arg(url.host());
+        case Outcome::ConnectionLost: return QCoreApplication::translate("UpdateChecker", "Соединение прервано.");
         case Outcome::SecureConnectionFailed:
-            return QStringLiteral("Не удаётся установить защищённое соединение с сервером %1.").arg(url.host());
-        case Outcome::BadAddress: return QStringLiteral("Неверный адрес файла обновления: %1").arg(address);
-        default: return QStringLiteral("Не удалось проверить обновление: %1\n%2").arg(detail, address);
+            return QCoreApplication::translate("UpdateChecker",
+                                               "Не удаётся установить защищённое соединение с сервером %1.")
+                .arg(url.host());
+        case Outcome::BadAddress:
+            return QCoreApplication::translate("UpdateChecker", "Неверный адрес файла обновления: %1").arg(address);
+        default:
+            return QCoreApplication::translate("UpdateChecker", "Не удалось проверить обновление: %1\n%2")
+                .arg(detail, address);
     }
 }
 
 QString PackageManagedText(const UpdateSettings& settings) {
-    const QString text = QStringLiteral("Эта сборка получает обновления через менеджер пакетов системы.");
+    const QString text =
+        QCoreApplication::translate("UpdateChecker", "Эта сборка получает обновления через менеджер пакетов системы.");
     if (!settings.releasesPage.isValid() || settings.releasesPage.isEmpty()) return text;
-    return text + QStringLiteral("\n\nО новых выпусках сообщается на странице:\n%1")
+    return text + QCoreApplication::translate("UpdateChecker", "\n\nО новых выпусках сообщается на странице:\n%1")
                       .arg(settings.releasesPage.toDisplayString());
 }
 
@@ -289,7 +302,8 @@ UpdateChecker::Outcome UpdateChecker::Offer(const UpdateInfo& offered) {
     if (answer != QMessageBox::Yes) return Outcome::NewerDeclined;
     if (!opener_(settings_.upgradePage))
         ShowMessage(messageParent_, MessageKind::Warning,
-                    QStringLiteral("Не удалось открыть страницу %1.").arg(settings_.upgradePage.toDisplayString()));
+                    QCoreApplication::translate("UpdateChecker", "Не удалось открыть страницу %1.")
+                        .arg(settings_.upgradePage.toDisplayString()));
     return Outcome::NewerAccepted;
 }
 

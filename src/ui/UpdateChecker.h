@@ -55,7 +55,7 @@ struct UpdateSettings {
     QUrl infoUrl;      // empty: no check, updates come from the package manager
     QUrl upgradePage;
     QUrl releasesPage;
-    QString upgradeMessage = QStringLiteral("Alpha version");
+    QString upgradeMessage = QStringLiteral(QT_TRANSLATE_NOOP("UpdateChecker", "Alpha version"));  // shown translated
     QString version = QStringLiteral("0.2");
     QString date = QStringLiteral("10/19/2007");
     int timeoutMs = 15000;          // no progress for this long ends the check

@@ -1,6 +1,7 @@
 // The program: one window over the batch. Each argument names a picture.
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <clocale>
 #include <cstdio>
 #ifdef __GLIBC__
@@ -14,6 +15,7 @@
 #include "ui/InstanceGuard.h"
 #include "ui/SecondStart.h"
 #include "ui/TerminationSignals.h"
+#include "ui/Translations.h"
 #include "ui/Unit2.h"
 #include "util/func.h"
 
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
 #endif
     QApplication app(argc, argv);
     orlenta::ui::SetUpAppIdentity();
+    orlenta::ui::InstallTranslations(orlenta::ui::LanguageFor(QLocale::system().uiLanguages()));
     std::setlocale(LC_NUMERIC, "C");  // QApplication took the user's locale
     orlenta::FuncUnitStart();
     orlenta::DetectCpu();

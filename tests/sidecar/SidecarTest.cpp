@@ -204,10 +204,15 @@ TEST_F(SidecarTest, TheLibraryNeverPrints) {
     ::unlink(captured.c_str());
 }
 
-TEST_F(SidecarTest, AFolderOrATooLargeFileUnderTheNameIsRefused) {
+TEST_F(SidecarTest, AFolderAPipeOrATooLargeFileUnderTheNameIsRefused) {
     ASSERT_EQ(::mkdir(FullSidecar().c_str(), 0700), 0);
     EXPECT_EQ(WriteRating(Picture(), 4).problem, Problem::NotAFile);
     ASSERT_EQ(::rmdir(FullSidecar().c_str()), 0);
+    // A pipe nobody writes to: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo(FullSidecar().c_str(), 0600), 0);
+    EXPECT_EQ(WriteRating(Picture(), 4).problem, Problem::NotAFile);
+    EXPECT_EQ(ReadRating(Picture()).problem, Problem::NotAFile);
+    ASSERT_EQ(::unlink(FullSidecar().c_str()), 0);
     folder.Write("IMG_0412.JPG.xmp", std::string(static_cast<size_t>(kMaxSidecarBytes) + 1, ' '));
     EXPECT_EQ(WriteRating(Picture(), 4).problem, Problem::TooLarge);
 }

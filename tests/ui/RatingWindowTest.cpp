@@ -138,8 +138,16 @@ TEST_F(RatingWindowTest, ABrokenOrLinkedSidecarIsReportedAndLeftAlone) {
     const QString a = Jpeg("a.JPG", 120, 90), b = Jpeg("b.JPG", 90, 60);
     ASSERT_EQ(::symlink(elsewhere.File("target.xmp").c_str(), folder.File("a.JPG.xmp").c_str()), 0);
     folder.Write("b.JPG.xmp", "<x:xmpmeta broken");
+    // The boxes wait until every picture has its slot: they hold nothing up.
+    std::vector<int> slotsAtBox;
+    ui::SetMessageHandler([&](ui::MessageKind kind, const QString& text, QMessageBox::StandardButtons) {
+        boxes.push_back({kind, text});
+        slotsAtBox.push_back(Slots());
+        return QMessageBox::Ok;
+    });
     OpenShown({a, b});
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() >= 2; }, kUiWait));
+    EXPECT_EQ(slotsAtBox, (std::vector<int>{2, 2}));
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("символической ссылкой")) ||
                 boxes[0].text.contains(QStringLiteral("символическая ссылка")))
         << boxes[0].text.toStdString();
