@@ -13,6 +13,9 @@ PACKAGES=(
   libjpeg62-turbo-dev
   libexiv2-dev libimage-exiftool-perl
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The window's caption test runs the program on a real X server and reads
+  # the title back as a window manager does.
+  xvfb xdotool
   librsvg2-bin help2man desktop-file-utils appstream
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales
 )

@@ -327,6 +327,30 @@ Reason: %2.</translation>
         <translation>Level of detail. 0.25 Alpha</translation>
     </message>
     <message>
+        <source>Не добавлены:</source>
+        <translation>Not added:</translation>
+    </message>
+    <message>
+        <source>… и ещё %1</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>Не удалось проанализировать картинок: %1</source>
+        <translation>%1 pictures could not be analysed</translation>
+    </message>
+    <message>
+        <source>… и ещё %1 (все — в подробностях)</source>
+        <translation>… and %1 more (all of them in the details)</translation>
+    </message>
+    <message>
+        <source>Программа уже открыта, но не отвечает: картинки ей не переданы.</source>
+        <translation>The program is already open but does not answer: the pictures were not handed to it.</translation>
+    </message>
+    <message>
+        <source>Закройте открытое окно программы и повторите.</source>
+        <translation>Close the open window of the program and try again.</translation>
+    </message>
+    <message>
         <source>Максимальное число картинок достигнуто</source>
         <translation>The maximum number of pictures has been reached</translation>
     </message>

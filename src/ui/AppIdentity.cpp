@@ -12,8 +12,10 @@ namespace orlenta::ui {
 void SetUpAppIdentity() {
     // The name is also the class of the window (WM_CLASS), which the desktop
     // entry's StartupWMClass names.
+    // No display name: Qt would append it to every window title, and the
+    // title bar must read the window's caption alone. Boxes take their title
+    // from the name.
     QApplication::setApplicationName(QStringLiteral("Orlenta"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orlenta"));
     QApplication::setApplicationVersion(QString::fromLatin1(build::kVersion));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(build::kAppId));
     QIcon icon;

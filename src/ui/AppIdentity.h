@@ -7,7 +7,7 @@
 
 namespace orlenta::ui {
 
-// Sets the application's name, display name, desktop file name and window
+// Sets the application's name (no display name), desktop file name and window
 // icon. Called once, right after the QApplication is made.
 void SetUpAppIdentity();
 

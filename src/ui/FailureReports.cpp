@@ -1,23 +1,24 @@
 #include "ui/FailureReports.h"
 
+#include <QMessageBox>
+
 #include "batch/PictSt.h"
 #include "ui/Messages.h"
 
 namespace orlenta::ui {
 
 void FailureReports::Report(const QString& message) {
-    pending_.push_back(message);
-    // A report that arrives while a box is open (its event loop runs) only
-    // joins the line; the loop below shows it when the open box is closed.
-    if (showing_) return;
-    showing_ = true;
-    while (!pending_.empty() && !StopRequested) {
-        const QString next = pending_.front();
-        pending_.pop_front();
-        ShowMessage(parent_, MessageKind::Error, next);
+    if (StopRequested) return;
+    if (box_ && box_->isVisible()) {
+        listed_ << message;
+        box_->setText(text::AnalysisFailures(listed_));
+        box_->setDetailedText(listed_.size() > text::kFailuresShown ? listed_.join(QStringLiteral("\n\n")) : QString());
+        return;
     }
-    pending_.clear();
-    showing_ = false;
+    listed_ = QStringList{message};
+    box_ = ShowNotice(parent_, MessageKind::Error, text::AnalysisFailures(listed_));
 }
+
+int FailureReports::Listed() const { return box_ && box_->isVisible() ? static_cast<int>(listed_.size()) : 0; }
 
 }  // namespace orlenta::ui

@@ -1,10 +1,12 @@
 #pragma once
-// The boxes that tell the user which picture could not be analysed. Reports
-// arrive while the worker goes on; they wait in line and are shown one box
-// at a time, so a run of failures never stacks boxes on top of each other.
+// The box that tells the user which pictures could not be analysed. It never
+// waits: the worker goes on while it is open, and a failure that comes while
+// it is open joins it, so a run of damaged files gives one box, not a pile.
+#include <QPointer>
 #include <QString>
-#include <deque>
+#include <QStringList>
 
+class QMessageBox;
 class QWidget;
 
 namespace orlenta::ui {
@@ -13,15 +15,16 @@ class FailureReports {
 public:
     explicit FailureReports(QWidget* parent) : parent_(parent) {}
 
-    // Shows Message now, or after the boxes before it have been closed.
+    // Shows Message in the open box, or in a new one when none is open.
     // Nothing more is shown once the window is closing.
     void Report(const QString& message);
-    int Pending() const { return static_cast<int>(pending_.size()); }
+    // The reports in the open box (0 when none is open).
+    int Listed() const;
 
 private:
     QWidget* parent_;
-    std::deque<QString> pending_;
-    bool showing_ = false;
+    QPointer<QMessageBox> box_;
+    QStringList listed_;
 };
 
 }  // namespace orlenta::ui

@@ -85,18 +85,19 @@ void TTntForm2::TntSpeedButtonFileClick() { auAutoUpgrader->StartCheck(); }
 void TTntForm2::auAutoUpgraderHostUnreachable(const QUrl&, const QString&) { auAutoUpgrader->AbortCheck(); }
 
 void TTntForm2::JvDragDropDrop(const QStringList& names) {
-    QString caption;
-    for (const QString& name : names) caption += name + QStringLiteral("\r\n");
-    setWindowTitle(caption);
-    for (const QString& name : names) {
-        AddPicture(name);
-        if (StopRequested) return;
-    }
+    // One line: a title bar shows line breaks as empty boxes.
+    setWindowTitle(names.join(QStringLiteral(" | ")));
+    QList<OfferedName> offered;
+    for (const QString& name : names) offered << OfferedName{name, {}};
+    AddPictures(offered);
+    if (StopRequested) return;
     StartWorker();
 }
 
-void TTntForm2::JvAppInstancesCmdLineReceived(const QStringList& lines) {
-    for (const QString& line : lines) AddPicture(line);
+void TTntForm2::JvAppInstancesCmdLineReceived(const QByteArrayList& lines) {
+    QList<OfferedName> offered;
+    for (const QByteArray& line : lines) offered << FromBytes(line);
+    AddPictures(offered);
     StartWorker();
 }
 

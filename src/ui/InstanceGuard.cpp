@@ -2,14 +2,15 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 
 #if defined(Q_OS_UNIX)
 #include <sys/socket.h>
@@ -28,8 +29,7 @@ constexpr int kMaxLengthDigits = 7;
 // turned away rather than held.
 constexpr int kMaxOpenConnections = 16;
 
-void AppendRecord(QByteArray& message, char tag, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+void AppendRecord(QByteArray& message, char tag, const QByteArray& bytes) {
     message += tag;
     message += ' ';
     message += QByteArray::number(bytes.size());
@@ -58,16 +58,14 @@ public:
     char PeekTag() const { return AtEnd() ? '\0' : bytes_[pos_]; }
 
     // "<tag> <n>\n<n bytes>\n"
-    DecodeStatus Record(char tag, QString& text) {
+    DecodeStatus Record(char tag, QByteArray& payload) {
         const char prefix[] = {tag, ' '};
         if (DecodeStatus s = Expect(QByteArrayView(prefix, 2)); s != DecodeStatus::Complete) return s;
         qsizetype length = 0;
         if (DecodeStatus s = Length(length); s != DecodeStatus::Complete) return s;
         if (bytes_.size() - pos_ < length + 1) return DecodeStatus::Incomplete;
         if (bytes_[pos_ + length] != '\n') return DecodeStatus::Malformed;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8(QByteArrayView(bytes_).sliced(pos_, length));
-        if (utf8.hasError()) return DecodeStatus::Malformed;
+        payload = bytes_.sliced(pos_, length);
         pos_ += length + 1;
         return DecodeStatus::Complete;
     }
@@ -111,11 +109,26 @@ bool PeerIsThisUser(qintptr descriptor) {
 #endif
 }
 
-bool SameFolder(const QString& a, const QString& b) {
-    const QString canonicalA = QFileInfo(a).canonicalFilePath();
-    const QString canonicalB = QFileInfo(b).canonicalFilePath();
+// The folder's canonical path, or empty when it cannot be resolved.
+QByteArray Canonical(const QByteArray& folder) {
+    if (folder.isEmpty() || folder.contains('\0')) return {};
+    char* resolved = ::realpath(folder.constData(), nullptr);
+    if (!resolved) return {};
+    QByteArray result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+QByteArray WithoutTrailingSlashes(QByteArray folder) {
+    while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+    return folder;
+}
+
+bool SameFolder(const QByteArray& a, const QByteArray& b) {
+    const QByteArray canonicalA = Canonical(a);
+    const QByteArray canonicalB = Canonical(b);
     if (!canonicalA.isEmpty() && !canonicalB.isEmpty()) return canonicalA == canonicalB;
-    return QDir::cleanPath(a) == QDir::cleanPath(b);
+    return WithoutTrailingSlashes(a) == WithoutTrailingSlashes(b);
 }
 
 // Writes Message and waits for the listener's one-line answer. A local event
@@ -145,7 +158,7 @@ QByteArray Exchange(QLocalSocket& socket, const QByteArray& message, int timeout
 QByteArray EncodeHandOver(const HandOver& handOver) {
     QByteArray message(kHeader);
     AppendRecord(message, 'F', handOver.folder);
-    for (const QString& argument : handOver.arguments) AppendRecord(message, 'A', argument);
+    for (const QByteArray& argument : handOver.arguments) AppendRecord(message, 'A', argument);
     message += kEnd;
     return message;
 }
@@ -158,7 +171,7 @@ DecodeStatus DecodeHandOver(const QByteArray& bytes, HandOver& handOver) {
     if (DecodeStatus s = reader.Record('F', result.folder); s != DecodeStatus::Complete) return s;
     while (reader.PeekTag() == 'A') {
         if (result.arguments.size() == kMaxHandOverArguments) return DecodeStatus::Malformed;
-        QString argument;
+        QByteArray argument;
         if (DecodeStatus s = reader.Record('A', argument); s != DecodeStatus::Complete) return s;
         result.arguments.append(argument);
     }
@@ -168,15 +181,23 @@ DecodeStatus DecodeHandOver(const QByteArray& bytes, HandOver& handOver) {
     return DecodeStatus::Complete;
 }
 
-QStringList ResolveArguments(const HandOver& handOver, const QString& ownFolder) {
+QByteArrayList ResolveArguments(const HandOver& handOver, const QByteArray& ownFolder) {
     if (handOver.folder.isEmpty() || SameFolder(handOver.folder, ownFolder)) return handOver.arguments;
-    const QDir senderFolder(handOver.folder);
-    QStringList resolved;
+    const QByteArray senderFolder =
+        handOver.folder.endsWith('/') ? handOver.folder : handOver.folder + '/';
+    QByteArrayList resolved;
     resolved.reserve(handOver.arguments.size());
-    for (const QString& argument : handOver.arguments)
-        resolved.append(argument.isEmpty() || QDir::isAbsolutePath(argument) ? argument
-                                                                              : senderFolder.filePath(argument));
+    for (const QByteArray& argument : handOver.arguments)
+        resolved.append(argument.isEmpty() || argument.startsWith('/') ? argument : senderFolder + argument);
     return resolved;
+}
+
+QByteArray CurrentFolder() {
+    char* folder = ::getcwd(nullptr, 0);
+    if (!folder) return QFile::encodeName(QDir::currentPath());
+    QByteArray result(folder);
+    std::free(folder);
+    return result;
 }
 
 InstanceGuard::InstanceGuard(const QString& serverName, QObject* parent)
@@ -221,7 +242,8 @@ bool InstanceGuard::TryBecomePrimary() {
     // lock cannot be had (its holder hangs), go on without it.
     QLockFile lock(serverName_ + QStringLiteral(".lock"));
     lock.tryLock(connectMs_);
-    if (PrimaryAnswers()) return false;
+    foundOther_ = PrimaryAnswers();
+    if (foundOther_) return false;
     // Nobody answers: what is left is a socket file of a crashed instance.
     QLocalServer::removeServer(serverName_);
     return server_->listen(serverName_);
@@ -280,16 +302,16 @@ void InstanceGuard::Receive(QLocalSocket* socket, QByteArray& received) {
     // whose signal is still being delivered here.
     QMetaObject::invokeMethod(
         this,
-        [this, lines = ResolveArguments(handOver, QDir::currentPath())] {
+        [this, lines = ResolveArguments(handOver, CurrentFolder())] {
             emit ActivateRequested();
             emit CmdLineReceived(lines);
         },
         Qt::QueuedConnection);
 }
 
-bool InstanceGuard::SendToPrimary(const QStringList& arguments) const {
+bool InstanceGuard::SendToPrimary(const QByteArrayList& arguments) const {
     if (arguments.size() > kMaxHandOverArguments) return false;
-    const QByteArray message = EncodeHandOver(HandOver{QDir::currentPath(), arguments});
+    const QByteArray message = EncodeHandOver(HandOver{CurrentFolder(), arguments});
     if (message.size() > kMaxHandOverBytes) return false;
     QLocalSocket socket;
     socket.connectToServer(serverName_);
@@ -297,9 +319,10 @@ bool InstanceGuard::SendToPrimary(const QStringList& arguments) const {
     return Exchange(socket, message, answerMs_).startsWith("OK\n");
 }
 
-StartRole ClaimOrHandOver(InstanceGuard& guard, const QStringList& arguments) {
+StartRole ClaimOrHandOver(InstanceGuard& guard, const QByteArrayList& arguments) {
     if (guard.TryBecomePrimary()) return StartRole::Primary;
-    return guard.SendToPrimary(arguments) ? StartRole::HandedOver : StartRole::Alone;
+    if (!guard.FoundOther()) return StartRole::Alone;
+    return guard.SendToPrimary(arguments) ? StartRole::HandedOver : StartRole::HandOverFailed;
 }
 
 }  // namespace orlenta::ui

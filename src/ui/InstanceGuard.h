@@ -8,7 +8,9 @@
 // only; besides, both ends check the other's user id (SO_PEERCRED), so no
 // other user can hand names in or listen in on them.
 //
-// The hand-over message, UTF-8 throughout:
+// The hand-over message: its own words in ASCII, the payloads the file
+// system's bytes as they are, so that a name that is not valid UTF-8 (a
+// camera card written by another system) still names its file:
 //
 //   ORLENTA-HANDOVER 1\n
 //   F <n>\n<n bytes: the sender's current folder>\n
@@ -16,11 +18,12 @@
 //   END\n
 //
 // <n> is the payload's length in bytes, 1 to 7 decimal digits, so a payload
-// may hold any character, line breaks included. A message above
+// may hold any byte, line breaks included. A message above
 // kMaxHandOverBytes or with more than kMaxHandOverArguments arguments, or
 // anything else out of this form, is refused whole. The listener answers
 // "OK\n" to a message it took and "ERR\n" to a malformed one.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -36,8 +39,8 @@ inline constexpr qsizetype kMaxHandOverArguments = 10000;
 
 // What a second start hands over.
 struct HandOver {
-    QString folder;  // its current folder
-    QStringList arguments;
+    QByteArray folder;  // its current folder
+    QByteArrayList arguments;
 };
 
 QByteArray EncodeHandOver(const HandOver& handOver);
@@ -51,7 +54,9 @@ DecodeStatus DecodeHandOver(const QByteArray& bytes, HandOver& handOver);
 // made absolute against the sender's folder when that differs from OwnFolder;
 // in the same folder it stays as typed (the training table reads the rating
 // from the name as typed).
-QStringList ResolveArguments(const HandOver& handOver, const QString& ownFolder);
+QByteArrayList ResolveArguments(const HandOver& handOver, const QByteArray& ownFolder);
+// This process's current folder as the file system's bytes.
+QByteArray CurrentFolder();
 
 class InstanceGuard : public QObject {
     Q_OBJECT
@@ -69,12 +74,14 @@ public:
     // file left by a crashed instance is replaced.
     bool TryBecomePrimary();
     bool IsPrimary() const;
+    // After TryBecomePrimary: another instance answered on the socket.
+    bool FoundOther() const { return foundOther_; }
 
     // From a later start: hands Arguments and the current folder to the
     // listening instance and waits for its answer. True when it took them.
     // Runs a local event loop while it waits, so it needs a
     // QCoreApplication (and works with the listener in the same thread).
-    bool SendToPrimary(const QStringList& arguments) const;
+    bool SendToPrimary(const QByteArrayList& arguments) const;
 
     // Timeouts in milliseconds: connecting, waiting for the answer, and how
     // long the listener gives a client to deliver its whole message.
@@ -87,7 +94,7 @@ signals:
     // A later start was made: bring the window to the front.
     void ActivateRequested();
     // Its arguments, resolved by ResolveArguments; empty when it had none.
-    void CmdLineReceived(QStringList lines);
+    void CmdLineReceived(QByteArrayList lines);
 
 private:
     void AcceptConnections();
@@ -101,14 +108,16 @@ private:
     int answerMs_ = 5000;
     int receiveMs_ = 5000;
     int openConnections_ = 0;
+    bool foundOther_ = false;
 };
 
 // For main(), after the application object and before any window: Primary
 // (go on, this is the first instance), HandedOver (another instance took the
-// arguments: end with exit code 0), or Alone (another instance exists but
-// did not take them, or no socket could be made: go on without the guard,
-// so that the pictures named are not lost).
-enum class StartRole { Primary, HandedOver, Alone };
-StartRole ClaimOrHandOver(InstanceGuard& guard, const QStringList& arguments);
+// arguments: end with exit code 0), HandOverFailed (another instance answers
+// but did not take them: say so and end with a failure, for a second window
+// would append to the same training table), or Alone (no other instance,
+// but no socket could be made: go on without the guard).
+enum class StartRole { Primary, HandedOver, HandOverFailed, Alone };
+StartRole ClaimOrHandOver(InstanceGuard& guard, const QByteArrayList& arguments);
 
 }  // namespace orlenta::ui

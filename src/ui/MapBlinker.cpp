@@ -11,11 +11,12 @@ MapBlinker::MapBlinker(QWidget* mapView, QObject* parent) : QObject(parent), map
 }
 
 void MapBlinker::Toggle() {
-    if (timer_.isActive())
-        timer_.stop();
-    else
-        timer_.start();
-    emit ActiveChanged(timer_.isActive());
+    if (timer_.isActive()) {
+        Stop();
+        return;
+    }
+    timer_.start();
+    emit ActiveChanged(true);
 }
 
 void MapBlinker::Tick() {
@@ -30,9 +31,11 @@ void MapBlinker::Tick() {
 }
 
 void MapBlinker::Stop() {
-    if (!timer_.isActive()) return;
+    const bool wasActive = timer_.isActive();
     timer_.stop();
-    emit ActiveChanged(false);
+    mapView_->hide();
+    tag_ = 0;
+    if (wasActive) emit ActiveChanged(false);
 }
 
 }  // namespace orlenta::ui

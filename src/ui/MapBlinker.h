@@ -1,8 +1,9 @@
 #pragma once
 // The blinking of the sharpness map over the picture: once a second the map
 // view is shown, then hidden. The tag tells which half comes next (0: show,
-// 1: hide); switching the blinking off keeps the view and the tag as they
-// are, so switching on again continues the alternation.
+// 1: hide). Switching the blinking off always returns to the photo (a map
+// left over it would cover every picture selected afterwards), and
+// switching on again begins with the map.
 #include <QObject>
 #include <QTimer>
 
@@ -23,7 +24,7 @@ public:
 
     void Toggle();  // TntSpeedButtonClick
     void Tick();    // TimerBlinkTimer
-    void Stop();
+    void Stop();  // off, the map hidden
 
 signals:
     void ActiveChanged(bool active);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "ui/FailureReasons.h"
 
@@ -25,6 +26,18 @@ QMessageBox::Icon IconOf(MessageKind kind) {
 
 }  // namespace
 
+QMessageBox* ShowNotice(QWidget* parent, MessageKind kind, const QString& text) {
+    if (Handler()) {
+        Handler()(kind, text, QMessageBox::Ok);
+        return nullptr;
+    }
+    auto* box = new QMessageBox(IconOf(kind), QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
 QMessageBox::StandardButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                                         QMessageBox::StandardButtons buttons) {
     if (Handler()) return Handler()(kind, text, buttons);
@@ -40,7 +53,19 @@ namespace text {
 
 QString WindowCaption() { return QCoreApplication::translate("Messages", "Уровень детализации. 0.25 Альфа"); }
 
-QString ListFull() { return QCoreApplication::translate("Messages", "Максимальное число картинок достигнуто"); }
+QString ListFull(const QStringList& notTaken) {
+    // A whole folder dropped on a full list would make a box taller than the
+    // screen: the first names and how many more.
+    constexpr int kNamesShown = 10;
+    QString text = QCoreApplication::translate("Messages", "Максимальное число картинок достигнуто");
+    if (notTaken.isEmpty()) return text;
+    text += QStringLiteral("\n\n") + QCoreApplication::translate("Messages", "Не добавлены:");
+    for (int i = 0; i < std::min<int>(kNamesShown, notTaken.size()); ++i) text += QStringLiteral("\n") + notTaken[i];
+    if (notTaken.size() > kNamesShown)
+        text += QStringLiteral("\n") +
+                QCoreApplication::translate("Messages", "… и ещё %1").arg(notTaken.size() - kNamesShown);
+    return text;
+}
 
 QString Progress(int done, int total) {
     return QCoreApplication::translate("Messages", "Проанализировано %1 из %2").arg(done).arg(total);
@@ -57,6 +82,25 @@ QString AnalysisFailed(const QString& fileName, const QString& kind, const QStri
     const QString plain = reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
     return QCoreApplication::translate("Messages", "Не удалось проанализировать картинку\n%1\n\n%2: %3")
         .arg(fileName, WindowErrorKind(kind), WindowReason(plain));
+}
+
+QString AnalysisFailures(const QStringList& messages) {
+    if (messages.size() == 1) return messages.front();
+    QString text = QCoreApplication::translate("Messages", "Не удалось проанализировать картинок: %1").arg(messages.size());
+    for (int i = 0; i < std::min<int>(kFailuresShown, messages.size()); ++i)
+        text += QStringLiteral("\n\n") + messages[i];
+    if (messages.size() > kFailuresShown)
+        text += QStringLiteral("\n\n") + QCoreApplication::translate("Messages", "… и ещё %1 (все — в подробностях)")
+                                               .arg(messages.size() - kFailuresShown);
+    return text;
+}
+
+QString HandOverFailed(const QStringList& names) {
+    QString text =
+        QCoreApplication::translate("Messages", "Программа уже открыта, но не отвечает: картинки ей не переданы.");
+    if (!names.isEmpty()) text += QStringLiteral("\n\n") + names.join(QStringLiteral("\n"));
+    return text + QStringLiteral("\n\n") +
+           QCoreApplication::translate("Messages", "Закройте открытое окно программы и повторите.");
 }
 
 QString FailedSlot() { return QCoreApplication::translate("Messages", "ошибка"); }

@@ -4,6 +4,7 @@
 // the application's title.
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace orlenta::ui {
@@ -16,6 +17,11 @@ using MessageHandler = std::function<QMessageBox::StandardButton(
 QMessageBox::StandardButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
+// Opens a box over Parent (modal to it) and returns at once, without an
+// event loop of its own, so that it may be opened from any handler; the box
+// deletes itself when it is closed. Null when a handler took the message.
+QMessageBox* ShowNotice(QWidget* parent, MessageKind kind, const QString& text);
+
 // Replaces the modal box (an empty handler restores it).
 void SetMessageHandler(MessageHandler handler);
 
@@ -24,13 +30,20 @@ void SetMessageHandler(MessageHandler handler);
 namespace text {
 
 QString WindowCaption();
-QString ListFull();
+// NotTaken: the names that found the list full, named in the box.
+QString ListFull(const QStringList& notTaken);
 QString Progress(int done, int total);
 // A triage command on a picture that the worker holds.
 QString PictureBusy(const QString& fileName);
 // A failed analysis: the picture, the kind of error and the reason, the
 // latter two as the analysis said them (the window rewords them).
 QString AnalysisFailed(const QString& fileName, const QString& kind, const QString& reason);
+// Several failures in one box: the first kFailuresShown in full, then how
+// many more.
+inline constexpr int kFailuresShown = 5;
+QString AnalysisFailures(const QStringList& messages);
+// A later start whose names the running window did not take.
+QString HandOverFailed(const QStringList& names);
 // The word on the slot of a failed picture.
 QString FailedSlot();
 

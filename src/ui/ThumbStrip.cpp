@@ -115,9 +115,12 @@ void ThumbStripView::SelectSlot(int index) {
 }
 
 void ThumbStripView::mousePressEvent(QMouseEvent* event) {
-    // The commands act on the picture selected last, not on the one under
-    // the pointer, so a right click only opens the menu.
+    // The menu's commands act on the selected picture: a right click on a
+    // slot selects it first, so that they act on the picture pointed at. One
+    // beside the slots keeps the selection.
     if (event->button() == Qt::RightButton) {
+        const QModelIndex under = indexAt(event->position().toPoint());
+        if (under.isValid()) SelectSlot(under.row());
         event->accept();
         return;
     }

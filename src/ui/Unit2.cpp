@@ -22,6 +22,7 @@
 #include "imaging/load/PictureLoader.h"
 #include "ui/BatchProgress.h"
 #include "ui/MapBlinker.h"
+#include "ui/PathLabel.h"
 #include "ui/Messages.h"
 #include "ui/PictureView.h"
 #include "ui/RatingTexts.h"
@@ -98,7 +99,7 @@ void TTntForm2::BuildLayout() {
     splitter->setSizes({ThumbStripView::kHeight, kHeight - ThumbStripView::kHeight});
     setCentralWidget(splitter);
 
-    StatusPanel = new QLabel;
+    StatusPanel = new PathLabel;
     StatusPanel->setObjectName(QStringLiteral("StatusPanel0"));
     statusBar()->addWidget(StatusPanel, 1);
     RatingPanel = new QLabel;
@@ -151,26 +152,38 @@ void TTntForm2::TntFormCreate() {
 void TTntForm2::TimerStartTimer() {
     TimerStart->stop();
     if (startArguments_.isEmpty()) return;
-    for (const QByteArray& bytes : startArguments_) {
-        // A name in a foreign encoding cannot pass through text unchanged;
-        // its bytes then go along, so the file is still found.
-        const QString name = QFile::decodeName(bytes);
-        AddPicture(name, QFile::encodeName(name) == bytes ? QByteArray() : bytes);
-    }
+    QList<OfferedName> names;
+    for (const QByteArray& bytes : startArguments_) names << FromBytes(bytes);
+    AddPictures(names);
     StartWorker();
 }
 
-void TTntForm2::AddPicture(const QString& name, const QByteArray& systemName) {
-    switch (batch_->AddPicture(name, systemName)) {
-        case AddResult::ListFull:
-            ShowMessage(this, MessageKind::Error, text::ListFull());
-            return;
-        case AddResult::NotJpeg: return;
-        case AddResult::Accepted:
-            ReadSidecarRating(PictureList().Count() - 1);
-            JvThreadLoadsFinish();
-            return;
+TTntForm2::OfferedName TTntForm2::FromBytes(const QByteArray& bytes) {
+    // A name in a foreign encoding cannot pass through text unchanged; its
+    // bytes then go along, so the file is still found.
+    const QString name = QFile::decodeName(bytes);
+    return {name, QFile::encodeName(name) == bytes ? QByteArray() : bytes};
+}
+
+void TTntForm2::AddPictures(const QList<OfferedName>& names) {
+    QStringList notTaken;
+    for (const OfferedName& offered : names) {
+        switch (batch_->AddPicture(offered.name, offered.systemName)) {
+            case AddResult::ListFull: notTaken << offered.name; break;
+            case AddResult::NotJpeg: break;
+            case AddResult::Accepted:
+                ReadSidecarRating(PictureList().Count() - 1);
+                JvThreadLoadsFinish();
+                break;
+        }
+        // Once the window is asked to close nothing more is taken.
+        if (StopRequested) break;
     }
+    if (!notTaken.isEmpty()) ShowNotice(this, MessageKind::Error, text::ListFull(notTaken));
+}
+
+void TTntForm2::AddPicture(const QString& name, const QByteArray& systemName) {
+    AddPictures({OfferedName{name, systemName}});
 }
 
 void TTntForm2::StartWorker() { batch_->StartWorker(); }
@@ -185,7 +198,13 @@ void TTntForm2::RefreshThumbnail(int index) {
     if (StopRequested) return;
     TSharpPic& picture = PictureList()[index];
     QImage slot;
-    {
+    if (IsFinished(picture)) {
+        // Its thumbnail is complete, and what the worker may still do under
+        // the lock (the training rows, Compact) leaves it alone: no lock. With
+        // the lock, a name handed in during that export would leave this slot
+        // black for good, the picture already counted as shown.
+        slot = ComposeSlotPicture(*picture.ThumbBitmap, kSlot, kSlot);
+    } else {
         // The worker holds the lock for a whole analysis; never wait for it.
         // A picture in analysis still has its empty thumbnail: black.
         std::unique_lock hold(picture.Lock, std::try_to_lock);
@@ -216,28 +235,32 @@ QString TTntForm2::ThumbListViewerGetCaption(int index) const {
     return lead + EllipsizePath(text, ThumbStripView::kCaptionWidth - metrics.horizontalAdvance(lead), metrics);
 }
 
+// The photo on screen is always the one that the status bar names and the
+// commands act on: a selection with nothing to show (none, a picture still
+// waiting, one that failed) empties the views.
 void TTntForm2::ThumbListViewerItemChanged() {
     SelectedPicture = ThumbListViewer->SelectedSlot();
     ShowRating();
-    if (SelectedPicture < 0 || SelectedPicture >= PictureList().Count()) return;
-    TSharpPic& picture = PictureList()[SelectedPicture];
-    if (IsFinished(picture)) {
-        LoadIntoView(*ImgViewMain, picture.WorkFile);
-        LoadIntoView(*ImgViewSharp, picture.MapFile);
-    }
-    StatusPanel->setText(picture.FileName);
+    const bool listed = SelectedPicture >= 0 && SelectedPicture < PictureList().Count();
+    const TSharpPic* picture = listed ? &PictureList()[SelectedPicture] : nullptr;
+    const bool finished = picture && IsFinished(*picture);
+    LoadIntoView(*ImgViewMain, finished ? picture->WorkFile : std::string());
+    LoadIntoView(*ImgViewSharp, finished ? picture->MapFile : std::string());
+    StatusPanel->SetPath(picture ? picture->FileName : QString());
 }
 
 void TTntForm2::LoadIntoView(PictureView& view, const std::string& fileName) {
-    // The temporary files are our own; one that is gone (or damaged) only
-    // leaves its view as it was.
-    if (fileName.empty() || !QFile::exists(QFile::decodeName(fileName.c_str()))) return;
-    try {
-        Bitmap32 picture;
-        ReadPictureFile(fileName, picture);
-        if (!picture.Empty()) view.SetPicture(picture.ToImage());
-    } catch (const std::exception&) {
+    // The temporary files are our own; one that is gone (or damaged) leaves
+    // its view empty.
+    Bitmap32 picture;
+    if (!fileName.empty() && QFile::exists(QFile::decodeName(fileName.c_str()))) {
+        try {
+            ReadPictureFile(fileName, picture);
+        } catch (const std::exception&) {
+            picture.SetSize(0, 0);
+        }
     }
+    view.SetPicture(picture.Empty() ? QImage() : picture.ToImage());
 }
 
 void TTntForm2::TntSpeedButtonClick() { Blinker->Toggle(); }

@@ -27,6 +27,7 @@ struct Companion;
 namespace orlenta::ui {
 
 class BatchProgress;
+class PathLabel;
 class MapBlinker;
 class PictureView;
 class ThumbStripView;
@@ -51,7 +52,16 @@ public:
     BatchQueue& Batch() { return *batch_; }
 
     // The batch (main thread).
-    // SystemName: see BatchQueue::AddPicture.
+    // A name as a channel offers it; SystemName: see BatchQueue::AddPicture.
+    struct OfferedName {
+        QString name;
+        QByteArray systemName;
+    };
+    // A name given as the file system's bytes (the command line, a later start).
+    static OfferedName FromBytes(const QByteArray& bytes);
+    // Offers the names in order; those the full list did not take are named
+    // in one box. It does not start the worker.
+    void AddPictures(const QList<OfferedName>& names);
     void AddPicture(const QString& name, const QByteArray& systemName = {});
     void StartWorker();
     void RefreshThumbnail(int index);
@@ -64,7 +74,7 @@ public:
     QToolButton* TntSpeedButtonFile = nullptr;
     PictureView* ImgViewMain = nullptr;
     PictureView* ImgViewSharp = nullptr;
-    QLabel* StatusPanel = nullptr;  // panel 0 of the status bar
+    PathLabel* StatusPanel = nullptr;  // panel 0 of the status bar
     QLabel* RatingPanel = nullptr;  // the selected picture's rating
     // Rating commands on the selected picture: 1 to 5 stars, clear (0) and
     // reject (X, again to take the reject back).
@@ -73,8 +83,9 @@ public:
     QTimer* TimerStart = nullptr;
     MapBlinker* Blinker = nullptr;  // owns TimerBlink and its tag
     UpdateChecker* auAutoUpgrader = nullptr;
-    // The picture last reported as selected; Delete and Rename act on it.
-    int SelectedPicture = 0;
+    // The picture last reported as selected, -1 while none is: Delete and
+    // Rename act on it, and on nothing the user did not choose.
+    int SelectedPicture = -1;
 
 public slots:
     void TimerStartTimer();
@@ -89,7 +100,8 @@ public slots:
     void Rename1Click();
     void TntSpeedButtonFileClick();
     void JvDragDropDrop(const QStringList& names);
-    void JvAppInstancesCmdLineReceived(const QStringList& lines);
+    // Lines: the names as the file system's bytes.
+    void JvAppInstancesCmdLineReceived(const QByteArrayList& lines);
     void auAutoUpgraderHostUnreachable(const QUrl& url, const QString& hostName);
 
     // Ratings in the pictures' XMP sidecars (RatingCommands.cpp).

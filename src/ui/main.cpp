@@ -48,9 +48,13 @@ int main(int argc, char** argv) {
     // and ends before it shows any window.
     orlenta::ui::InstanceGuard guard;
     {
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
-        if (orlenta::ui::ClaimOrHandOver(guard, arguments) == orlenta::ui::StartRole::HandedOver) return 0;
+        QByteArrayList arguments;
+        for (int i = 1; i < argc; ++i) arguments << QByteArray(argv[i]);
+        switch (orlenta::ui::ClaimOrHandOver(guard, arguments)) {
+            case orlenta::ui::StartRole::HandedOver: return 0;
+            case orlenta::ui::StartRole::HandOverFailed: return orlenta::ui::ReportHandOverFailed(arguments);
+            default: break;
+        }
     }
 
     int exitCode = 0;

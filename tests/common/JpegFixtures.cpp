@@ -25,6 +25,8 @@ struct FixtureErrors {
 }
 void Quiet(j_common_ptr) {}
 
+enum class ScanLayout { One, Progressive, OnePerChannel };
+
 uint8_t Clamp255(int value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
 
 // Row Y of Picture in the bytes the encoder takes for Kind.
@@ -43,7 +45,7 @@ void FillRow(const Bitmap32& picture, int y, JpegKind kind, std::vector<uint8_t>
 }
 
 void SetUp(jpeg_compress_struct& cinfo, const Bitmap32& picture, int quality, JpegKind kind,
-           bool progressive) {
+           ScanLayout layout) {
     cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
     cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
     cinfo.input_components = kind == JpegKind::Cmyk ? 4 : 3;
@@ -52,8 +54,16 @@ void SetUp(jpeg_compress_struct& cinfo, const Bitmap32& picture, int quality, Jp
     if (kind == JpegKind::Grey)
         jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    if (progressive)
+    if (layout == ScanLayout::Progressive)
         jpeg_simple_progression(&cinfo);
+    if (layout == ScanLayout::OnePerChannel) {
+        // Sequential, but each channel in a scan of its own.
+        static jpeg_scan_info scans[3];
+        for (int c = 0; c < 3; ++c)
+            scans[c] = jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0};
+        cinfo.scan_info = scans;
+        cinfo.num_scans = 3;
+    }
 }
 
 }  // namespace
@@ -85,13 +95,13 @@ namespace {
 // The whole compression; false when libjpeg failed. Nothing here lives past
 // a failure's jump but what the caller owns.
 bool Compress(jpeg_compress_struct& cinfo, FixtureErrors& errors, const Bitmap32& picture,
-              int quality, JpegKind kind, bool progressive, std::vector<uint8_t>& row,
+              int quality, JpegKind kind, ScanLayout layout, std::vector<uint8_t>& row,
               unsigned char** buffer, unsigned long* size) {
     if (setjmp(errors.jump) != 0)
         return false;
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, buffer, size);
-    SetUp(cinfo, picture, quality, kind, progressive);
+    SetUp(cinfo, picture, quality, kind, layout);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         FillRow(picture, static_cast<int>(cinfo.next_scanline), kind, row);
@@ -102,7 +112,7 @@ bool Compress(jpeg_compress_struct& cinfo, FixtureErrors& errors, const Bitmap32
     return true;
 }
 
-std::string Encode(const Bitmap32& picture, int quality, JpegKind kind, bool progressive) {
+std::string Encode(const Bitmap32& picture, int quality, JpegKind kind, ScanLayout layout) {
     jpeg_compress_struct cinfo{};
     FixtureErrors errors{};
     cinfo.err = jpeg_std_error(&errors.pub);
@@ -111,7 +121,7 @@ std::string Encode(const Bitmap32& picture, int quality, JpegKind kind, bool pro
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::vector<uint8_t> row(static_cast<size_t>(picture.Width()) * 4);
-    const bool made = Compress(cinfo, errors, picture, quality, kind, progressive, row, &buffer, &size);
+    const bool made = Compress(cinfo, errors, picture, quality, kind, layout, row, &buffer, &size);
     std::string bytes = made ? std::string(reinterpret_cast<const char*>(buffer), size) : std::string();
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
@@ -123,11 +133,15 @@ std::string Encode(const Bitmap32& picture, int quality, JpegKind kind, bool pro
 }  // namespace
 
 std::string EncodeJpeg(const Bitmap32& picture, int quality, JpegKind kind) {
-    return Encode(picture, quality, kind, false);
+    return Encode(picture, quality, kind, ScanLayout::One);
 }
 
 std::string EncodeProgressiveJpeg(const Bitmap32& picture, int quality) {
-    return Encode(picture, quality, JpegKind::Colour, true);
+    return Encode(picture, quality, JpegKind::Colour, ScanLayout::Progressive);
+}
+
+std::string EncodeOneScanPerChannelJpeg(const Bitmap32& picture, int quality) {
+    return Encode(picture, quality, JpegKind::Colour, ScanLayout::OnePerChannel);
 }
 
 void WriteJpeg(const std::string& path, const Bitmap32& picture, int quality, JpegKind kind) {

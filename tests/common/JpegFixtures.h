@@ -33,6 +33,10 @@ std::string EncodeJpeg(const Bitmap32& picture, int quality = 90, JpegKind kind 
 // scans each refine the whole picture.
 std::string EncodeProgressiveJpeg(const Bitmap32& picture, int quality = 90);
 
+// The same picture as a sequential JPEG (three channels, YCbCr) that holds
+// each channel in a scan of its own.
+std::string EncodeOneScanPerChannelJpeg(const Bitmap32& picture, int quality = 90);
+
 // EncodeJpeg's bytes written to Path.
 void WriteJpeg(const std::string& path, const Bitmap32& picture, int quality = 90,
                JpegKind kind = JpegKind::Colour);

@@ -17,6 +17,7 @@
 #include <jpeglib.h>
 
 #include "common/JpegFixtures.h"
+#include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
@@ -282,10 +283,10 @@ TEST(JpegReadTest, BadInputGivesFalseQuietlyAndLeavesADefinedBitmap) {
              return Put(f, jpeg.substr(0, jpeg.size() / 2));
          },
          After::Emptied},
-        {"last two bytes (end marker) missing",
+        {"the last scan's data cut by forty bytes",
          [](const TempFolder& f) {
              const std::string jpeg = GoodJpeg();
-             return Put(f, jpeg.substr(0, jpeg.size() - 2));
+             return Put(f, jpeg.substr(0, jpeg.size() - 42));
          },
          After::Emptied},
         {"a file of several blocks cut two thirds in",
@@ -294,10 +295,10 @@ TEST(JpegReadTest, BadInputGivesFalseQuietlyAndLeavesADefinedBitmap) {
              return Put(f, jpeg.substr(0, jpeg.size() * 2 / 3));
          },
          After::Emptied},
-        {"a file of several blocks without its end marker",
+        {"a file of several blocks whose last scan is cut by forty bytes",
          [](const TempFolder& f) {
              const std::string jpeg = LargeJpeg();
-             return Put(f, jpeg.substr(0, jpeg.size() - 2));
+             return Put(f, jpeg.substr(0, jpeg.size() - 42));
          },
          After::Emptied},
         {"progressive file cut short (every scan is read before the bitmap is touched)",
@@ -365,6 +366,17 @@ TEST(JpegReadTest, AFileReadInBlocksGivesThePixelsOfTheBytesInMemory) {
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     EXPECT_EQ(differing, 0) << "rows";
+}
+
+// Only the end marker missing, from a file read in several blocks: every row
+// came from the file's data, so it reads whole.
+TEST(JpegReadTest, AFileOfSeveralBlocksWithoutItsEndMarkerReadsWhole) {
+    TempFolder folder;
+    const std::string jpeg = LargeJpeg();
+    Bitmap32 whole, withoutEnd;
+    ASSERT_TRUE(ReadJpegBitmap32(whole, Put(folder, jpeg)));
+    ASSERT_TRUE(ReadJpegBitmap32(withoutEnd, Put(folder, jpeg.substr(0, jpeg.size() - 2))));
+    EXPECT_TRUE(test::SamePixels(withoutEnd, whole));
 }
 
 // The analysis reads its pictures 32 bits wide in one step; it must see the

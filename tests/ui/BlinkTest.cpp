@@ -26,21 +26,24 @@ TEST(MapBlinkerTest, TicksAlternateShowAndHideByTheTag) {
     }
 }
 
-TEST(MapBlinkerTest, SwitchingOffKeepsTheViewAndTheTagSoTheAlternationContinues) {
+// Switching off while the map shows returns to the photo, and switching on
+// again begins with the map.
+TEST(MapBlinkerTest, SwitchingOffAlwaysReturnsToThePhoto) {
     QWidget map;
     map.hide();
     ui::MapBlinker blinker(&map);
     blinker.Toggle();
     EXPECT_TRUE(blinker.Active());
     blinker.Tick();  // shown
+    ASSERT_FALSE(map.isHidden());
     blinker.Toggle();
     EXPECT_FALSE(blinker.Active());
-    EXPECT_FALSE(map.isHidden());
-    EXPECT_EQ(blinker.Tag(), 1);
-    blinker.Toggle();
-    blinker.Tick();  // continues: hidden next
     EXPECT_TRUE(map.isHidden());
     EXPECT_EQ(blinker.Tag(), 0);
+    blinker.Toggle();
+    blinker.Tick();
+    EXPECT_FALSE(map.isHidden());
+    EXPECT_EQ(blinker.Tag(), 1);
 }
 
 TEST_F(WindowTest, TwoPressesWithinASecondLeaveTheMapAsItWas) {
@@ -71,8 +74,10 @@ TEST_F(WindowTest, ClosingSwitchesTheBlinkingOff) {
     window->show();
     window->TntSpeedButtonClick();
     window->TimerBlinkTimer();
+    ASSERT_TRUE(window->ImgViewSharp->isVisible());
     window->close();
     EXPECT_FALSE(window->Blinker->Active());
+    EXPECT_TRUE(window->ImgViewSharp->isHidden());
     EXPECT_TRUE(StopRequested);
 }
 

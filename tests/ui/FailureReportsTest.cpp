@@ -1,8 +1,11 @@
-// Failure reports wait in line: one box at a time, in order, none after the
-// window was asked to close.
+// The failure box never waits and never piles up: failures that come while it
+// is open join it, the next one after it was closed opens a new box, and
+// nothing is shown once the window is closing. The boxes here are real.
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
 
 #include "batch/PictSt.h"
 #include "ui/FailureReports.h"
@@ -11,52 +14,64 @@
 namespace orlenta::ui {
 namespace {
 
+QMessageBox* OpenBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+void Answer(QMessageBox* box) {
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenBox() == nullptr; }, 10000));
+}
+
 class FailureReportsTest : public ::testing::Test {
 protected:
-    void SetUp() override { StopRequested = false; }
-    void TearDown() override {
+    void SetUp() override {
+        StopRequested = false;
         SetMessageHandler({});
+    }
+    void TearDown() override {
+        if (QMessageBox* box = OpenBox()) box->close();
         StopRequested = false;
     }
 };
 
-TEST_F(FailureReportsTest, ReportsArrivingWhileABoxIsOpenWaitTheirTurn) {
+TEST_F(FailureReportsTest, FailuresWhileTheBoxIsOpenJoinIt) {
     FailureReports reports(nullptr);
-    std::vector<QString> shown;
-    int open = 0, mostOpen = 0;
-    SetMessageHandler([&](MessageKind kind, const QString& text, QMessageBox::StandardButtons) {
-        EXPECT_EQ(kind, MessageKind::Error);
-        mostOpen = std::max(mostOpen, ++open);
-        shown.push_back(text);
-        // Two more failures come in while this box is open.
-        if (text == "first") {
-            reports.Report("second");
-            reports.Report("third");
-        }
-        --open;
-        return QMessageBox::Ok;
-    });
-    reports.Report("first");
-    EXPECT_EQ(shown, (std::vector<QString>{"first", "second", "third"}));
-    EXPECT_EQ(mostOpen, 1);
-    EXPECT_EQ(reports.Pending(), 0);
+    reports.Report("first");  // returns at once, the box open
+    QMessageBox* box = OpenBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "first");
+    reports.Report("second");
+    reports.Report("third");
+    EXPECT_EQ(OpenBox(), box);
+    EXPECT_EQ(reports.Listed(), 3);
+    for (const char* text : {"first", "second", "third"}) EXPECT_TRUE(box->text().contains(text)) << text;
+    EXPECT_TRUE(box->text().startsWith(QString::fromUtf8("Не удалось проанализировать картинок: 3")));
+    Answer(box);
+
+    reports.Report("fourth");
+    box = OpenBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "fourth");
+    Answer(box);
+}
+
+TEST_F(FailureReportsTest, ManyFailuresShowTheFirstFiveAndAllInTheDetails) {
+    FailureReports reports(nullptr);
+    for (int i = 1; i <= 8; ++i) reports.Report(QStringLiteral("failure %1").arg(i));
+    QMessageBox* box = OpenBox();
+    ASSERT_NE(box, nullptr);
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(box->text().contains(QStringLiteral("failure %1").arg(i))) << i;
+    EXPECT_FALSE(box->text().contains("failure 6"));
+    EXPECT_TRUE(box->text().contains(QString::fromUtf8("и ещё 3")));
+    for (int i = 1; i <= 8; ++i) EXPECT_TRUE(box->detailedText().contains(QStringLiteral("failure %1").arg(i))) << i;
+    Answer(box);
 }
 
 TEST_F(FailureReportsTest, NothingIsShownOnceTheWindowIsClosing) {
     FailureReports reports(nullptr);
-    std::vector<QString> shown;
-    SetMessageHandler([&](MessageKind, const QString& text, QMessageBox::StandardButtons) {
-        shown.push_back(text);
-        if (text == "first") {
-            reports.Report("second");
-            StopRequested = true;
-        }
-        return QMessageBox::Ok;
-    });
+    StopRequested = true;
     reports.Report("first");
-    reports.Report("third");
-    EXPECT_EQ(shown, std::vector<QString>{"first"});
-    EXPECT_EQ(reports.Pending(), 0);
+    EXPECT_EQ(OpenBox(), nullptr);
+    EXPECT_EQ(reports.Listed(), 0);
 }
 
 }  // namespace

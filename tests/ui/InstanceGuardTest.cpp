@@ -31,8 +31,25 @@ bool Arrive(QSignalSpy& spy, int n) {
     return spy.size() == n;
 }
 
+QByteArrayList Utf8(const QStringList& texts) {
+    QByteArrayList bytes;
+    for (const QString& text : texts) bytes << text.toUtf8();
+    return bytes;
+}
+
+HandOver Texts(const QString& folder, const QStringList& arguments) {
+    return HandOver{folder.toUtf8(), Utf8(arguments)};
+}
+
+// The names of the I-th CmdLineReceived, read as UTF-8.
+QStringList Lines(const QSignalSpy& spy, int i) {
+    QStringList texts;
+    for (const QByteArray& bytes : spy[i][0].value<QByteArrayList>()) texts << QString::fromUtf8(bytes);
+    return texts;
+}
+
 QByteArray Message(const QString& folder, const QStringList& arguments) {
-    return EncodeHandOver(HandOver{folder, arguments});
+    return EncodeHandOver(Texts(folder, arguments));
 }
 
 TEST(HandOverFormatTest, HasTheDocumentedBytes) {
@@ -42,11 +59,14 @@ TEST(HandOverFormatTest, HasTheDocumentedBytes) {
 }
 
 TEST(HandOverFormatTest, CarriesAnyNameAndEveryProperPrefixIsIncomplete) {
-    const HandOver sent{QStringLiteral("/home/аня/фото 2007"),
-                        {QStringLiteral("a.JPG"), QString(), QStringLiteral("line\nbreak.JPG"),
-                         QStringLiteral("END\n"), QStringLiteral("A 3\nabc"), QStringLiteral("Снимок №1.JPG"),
-                         QStringLiteral(" spaced .JPG"), QStringLiteral("tab\tand\r.JPG"),
-                         QString::fromUtf8("камера 📷.JPG")}};
+    HandOver sent = Texts(QStringLiteral("/home/аня/фото 2007"),
+                          {QStringLiteral("a.JPG"), QString(), QStringLiteral("line\nbreak.JPG"),
+                           QStringLiteral("END\n"), QStringLiteral("A 3\nabc"), QStringLiteral("Снимок №1.JPG"),
+                           QStringLiteral(" spaced .JPG"), QStringLiteral("tab\tand\r.JPG"),
+                           QString::fromUtf8("камера 📷.JPG")});
+    // Names that are not UTF-8 go as their bytes.
+    sent.arguments << QByteArray("f\xE9te.JPG") << QByteArray("\xFF\xFE.JPG");
+    sent.folder += "/\xC0\xC1";
     const QByteArray bytes = EncodeHandOver(sent);
     HandOver received;
     ASSERT_EQ(DecodeHandOver(bytes, received), DecodeStatus::Complete);
@@ -71,7 +91,6 @@ TEST(HandOverFormatTest, RefusesMalformedMessages) {
         "ORLENTA-HANDOVER 1\nF 0\n\nA \nEND\n",        // no length
         "ORLENTA-HANDOVER 1\nF 0\n\nA 00000001\nx\n",  // eight digits
         "ORLENTA-HANDOVER 1\nF 0\n\nA 9999999\n",     // beyond the size limit
-        "ORLENTA-HANDOVER 1\nF 0\n\nA 1\n\xFF\nEND\n", // not UTF-8
         "ORLENTA-HANDOVER 1\nF 0\n\nEND\nA 1\nx\n",   // something after the end
         "ORLENTA-HANDOVER 1\nF 0\n\nEND\r\n",
         "orlenta-handover 1\n",
@@ -115,7 +134,7 @@ TEST(ResolveArgumentsTest, RelativeNamesFollowTheSendersFolderOnlyWhenItDiffers)
         {"", "x.JPG", "x.JPG"},  // no folder sent: as typed
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ResolveArguments(HandOver{c.senderFolder, {c.argument}}, here), QStringList{c.expected})
+        EXPECT_EQ(ResolveArguments(Texts(c.senderFolder, {c.argument}), here.toUtf8()), Utf8({c.expected}))
             << c.senderFolder.toStdString() << " + " << c.argument.toStdString();
 }
 
@@ -159,15 +178,15 @@ TEST_F(InstanceGuardTest, PrimaryAndSecondaryExchangeNames) {
     EXPECT_FALSE(secondary.TryBecomePrimary());
     EXPECT_FALSE(secondary.IsPrimary());
     const QStringList names{QStringLiteral("1 soft.JPG"), QStringLiteral("Снимок\nс переводом строки.JPG")};
-    ASSERT_TRUE(secondary.SendToPrimary(names));
+    ASSERT_TRUE(secondary.SendToPrimary(Utf8(names)));
     ASSERT_TRUE(Arrive(lines, 1));
-    EXPECT_EQ(lines[0][0].toStringList(), names);
+    EXPECT_EQ(Lines(lines, 0), names);
     EXPECT_TRUE(Arrive(activate, 1));
 
     // A start without arguments still brings the window forward.
     ASSERT_TRUE(secondary.SendToPrimary({}));
     ASSERT_TRUE(Arrive(lines, 2));
-    EXPECT_EQ(lines[1][0].toStringList(), QStringList());
+    EXPECT_EQ(Lines(lines, 1), QStringList());
     EXPECT_TRUE(Arrive(activate, 2));
 }
 
@@ -185,7 +204,7 @@ TEST_F(InstanceGuardTest, ASocketFileLeftByACrashIsReplaced) {
     QSignalSpy lines(&primary, &InstanceGuard::CmdLineReceived);
     InstanceGuard secondary(SocketPath());
     EXPECT_FALSE(secondary.TryBecomePrimary());
-    EXPECT_TRUE(secondary.SendToPrimary({QStringLiteral("x.JPG")}));
+    EXPECT_TRUE(secondary.SendToPrimary({"x.JPG"}));
     EXPECT_TRUE(Arrive(lines, 1));
 }
 
@@ -208,12 +227,12 @@ TEST_F(InstanceGuardTest, MalformedAndOversizedMessagesAreRefusedAndThePrimaryGo
 
     // Too many arguments are refused by the sender already.
     InstanceGuard secondary(SocketPath());
-    EXPECT_FALSE(secondary.SendToPrimary(QStringList(kMaxHandOverArguments + 1, QStringLiteral("x"))));
+    EXPECT_FALSE(secondary.SendToPrimary(QByteArrayList(kMaxHandOverArguments + 1, "x")));
     EXPECT_EQ(lines.size(), 0);
 
-    EXPECT_TRUE(secondary.SendToPrimary({QStringLiteral("after.JPG")}));
+    EXPECT_TRUE(secondary.SendToPrimary({"after.JPG"}));
     ASSERT_TRUE(Arrive(lines, 1));
-    EXPECT_EQ(lines[0][0].toStringList(), QStringList{QStringLiteral("after.JPG")});
+    EXPECT_EQ(Lines(lines, 0), QStringList{QStringLiteral("after.JPG")});
 }
 
 TEST_F(InstanceGuardTest, ASilentClientBlocksNobodyAndIsDroppedInTime) {
@@ -228,7 +247,7 @@ TEST_F(InstanceGuardTest, ASilentClientBlocksNobodyAndIsDroppedInTime) {
     silent.write("ORLENTA-HAND");  // and then nothing more
 
     InstanceGuard secondary(SocketPath());
-    EXPECT_TRUE(secondary.SendToPrimary({QStringLiteral("x.JPG")}));
+    EXPECT_TRUE(secondary.SendToPrimary({"x.JPG"}));
     EXPECT_TRUE(Arrive(lines, 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(lines.size(), 1);
@@ -241,7 +260,7 @@ TEST_F(InstanceGuardTest, RelativeNamesFromAnotherFolderArriveAbsolute) {
     const QString elsewhere = QString::fromStdString(folder_.File("elsewhere"));
     EXPECT_EQ(RawExchange(Message(elsewhere, {QStringLiteral("4 x.JPG"), QStringLiteral("/abs/y.JPG")})), "OK\n");
     ASSERT_TRUE(Arrive(lines, 1));
-    EXPECT_EQ(lines[0][0].toStringList(), (QStringList{elsewhere + "/4 x.JPG", QStringLiteral("/abs/y.JPG")}));
+    EXPECT_EQ(Lines(lines, 0), (QStringList{elsewhere + "/4 x.JPG", QStringLiteral("/abs/y.JPG")}));
 }
 
 TEST_F(InstanceGuardTest, ClaimOrHandOverTellsMainWhatToDo) {
@@ -249,18 +268,24 @@ TEST_F(InstanceGuardTest, ClaimOrHandOverTellsMainWhatToDo) {
     ASSERT_EQ(ClaimOrHandOver(first, {}), StartRole::Primary);
     QSignalSpy lines(&first, &InstanceGuard::CmdLineReceived);
     InstanceGuard second(SocketPath());
-    EXPECT_EQ(ClaimOrHandOver(second, {QStringLiteral("a.JPG"), QStringLiteral("b.JPG")}), StartRole::HandedOver);
+    EXPECT_EQ(ClaimOrHandOver(second, {"a.JPG", "b.JPG"}), StartRole::HandedOver);
     ASSERT_TRUE(Arrive(lines, 1));
-    EXPECT_EQ(lines[0][0].toStringList(), (QStringList{QStringLiteral("a.JPG"), QStringLiteral("b.JPG")}));
+    EXPECT_EQ(Lines(lines, 0), (QStringList{QStringLiteral("a.JPG"), QStringLiteral("b.JPG")}));
 }
 
-TEST_F(InstanceGuardTest, AListenerThatNeverAnswersLeavesTheNewStartAlone) {
+// A running instance that does not take the names: the new start must not
+// go on with a window of its own (two would append to one training table).
+// Only with no instance at all and no socket to listen on does it go alone.
+TEST_F(InstanceGuardTest, AListenerThatNeverAnswersIsAFailedHandOverNotASecondWindow) {
     QLocalServer hung;  // accepts connections (the system does) and reads nothing
     hung.setSocketOptions(QLocalServer::UserAccessOption);
     ASSERT_TRUE(hung.listen(SocketPath()));
     InstanceGuard second(SocketPath());
     second.SetTimeouts(1000, 300, 300);
-    EXPECT_EQ(ClaimOrHandOver(second, {QStringLiteral("a.JPG")}), StartRole::Alone);
+    EXPECT_EQ(ClaimOrHandOver(second, {"a.JPG"}), StartRole::HandOverFailed);
+
+    InstanceGuard nowhere(QString::fromStdString(folder_.File("no such folder/guard")));
+    EXPECT_EQ(ClaimOrHandOver(nowhere, {"a.JPG"}), StartRole::Alone);
 }
 
 // Another user is simulated by a child process that gives up root. It runs
@@ -342,7 +367,7 @@ TEST_F(OtherUserTest, NamesAreNotHandedToHisSocket) {
     InstanceGuard victim(path.c_str());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(SocketPath()).exists(); }, 5000));
     QTest::qWait(100);  // the child's chmod and listen
-    EXPECT_FALSE(victim.SendToPrimary({QStringLiteral("/secret/x.JPG")}));
+    EXPECT_FALSE(victim.SendToPrimary({"/secret/x.JPG"}));
     // Let the child see the second connection close.
     QLocalSocket last;
     last.connectToServer(SocketPath());

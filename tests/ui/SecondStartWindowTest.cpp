@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLocalServer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QProcessEnvironment>
 #include <unistd.h>
 
@@ -91,6 +93,89 @@ TEST_F(SecondStartWindowTest, AHandOverToAFullBatchGetsItsBoxAndTheWindowLivesOn
     ASSERT_TRUE(QTest::qWaitFor([&] { return Ended(third); }, kUiWait));
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_EQ(answerer.Texts().size(), 1u);
+}
+
+TEST_F(SecondStartWindowTest, NamesBeyondTheLimitGetOneBoxThatNamesThemAll) {
+    OpenListening();
+    FillBatch();
+    QProcess second;
+    BoxAnswerer answerer([&] { return Ended(second) && guard->OpenConnections() == 0; });
+    const QStringList names{"a.JPG", "b.JPG", "c.JPG", "d.JPG", "notes.txt"};
+    Start(second, names);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ended(second) && answerer.Texts().size() == 1; }, kUiWait));
+    // Another box would have come by now: the names were all handed on at once.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(BoxAnswerer::NoneOpen());
+    ASSERT_EQ(answerer.Texts().size(), 1u);
+    for (const QString& name : names) EXPECT_TRUE(answerer.Texts()[0].contains(name)) << answerer.Texts()[0].toStdString();
+    EXPECT_EQ(window->PictureList().Count(), 52);
+}
+
+// Failures that come while the failure box is open join it; the worker goes
+// on meanwhile (the box is answered only once it is through).
+TEST_F(SecondStartWindowTest, FailuresWhileTheBoxIsOpenJoinItAndTheWorkerNeverWaits) {
+    window = std::make_unique<ui::TTntForm2>(QByteArrayList{}, [this](TSharpPic& p) { analysis(p); });
+    QStringList names;
+    for (int i = 0; i < 4; ++i) names << QString::fromStdString(work.File("gone" + std::to_string(i) + ".jpg"));
+    BoxAnswerer answerer([&] { return window->Batch().BatchDone() == 4 && !window->Batch().Running(); });
+    for (const QString& name : names) window->AddPicture(name);
+    window->StartWorker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.Texts().size() == 1 && BoxAnswerer::NoneOpen(); }, kUiWait));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(BoxAnswerer::NoneOpen());
+    ASSERT_EQ(answerer.Texts().size(), 1u);
+    for (const QString& name : names) EXPECT_TRUE(answerer.Texts()[0].contains(name)) << answerer.Texts()[0].toStdString();
+}
+
+// The running instance accepts the connection and never answers: the later
+// start says so and ends with a status that is not 0, and opens no window.
+TEST_F(SecondStartWindowTest, AHandOverThatFailsIsReportedAndOpensNoSecondWindow) {
+    QLocalServer hung;
+    hung.setSocketOptions(QLocalServer::UserAccessOption);
+    ASSERT_TRUE(hung.listen(SocketPath()));
+    QProcess second;
+    Start(second, {"lost.JPG"});
+    const bool ended = second.waitForFinished(30000);
+    if (!ended) second.kill();
+    ASSERT_TRUE(ended) << "it went on with a window of its own";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second.exitCode(), 0);
+    const QString said = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(said.contains("lost.JPG")) << said.toStdString();
+}
+
+TEST_F(SecondStartWindowTest, ALaterStartKeepsTheWindowMaximised) {
+    OpenListening();
+    window->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, kUiWait));
+    QSignalSpy activations(guard.get(), &ui::InstanceGuard::ActivateRequested);
+    QProcess second;
+    Start(second, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ended(second) && activations.size() == 1; }, kUiWait));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(window->isVisible());
+}
+
+// "fête.JPG" in Latin-1: not text in the system's encoding, so only its
+// bytes name it. A shell hands the bytes to the later start unchanged.
+TEST_F(SecondStartWindowTest, ANameThatIsNotUtf8ArrivesByItsBytes) {
+    OpenListening();
+    const std::string latin1 = work.File("f\xE9te.JPG");
+    WriteGeneratedJpeg(latin1, 64, 48);
+    BoxAnswerer answerer;
+    QProcess second;
+    second.setProcessEnvironment(environment_);
+    second.setWorkingDirectory(QString::fromStdString(work.Path()));
+    second.start("/bin/sh", {"-c", "exec \"$0\" \"$(printf 'f\\351te.JPG')\"", QStringLiteral(ORLENTA_PROGRAM_PATH)});
+    ASSERT_TRUE(second.waitForStarted(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ended(second) && window->PictureList().Count() == 1; }, kUiWait));
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return window->PictureList()[0].State == kStateShown || !answerer.Texts().empty();
+    }, kUiWait));
+    EXPECT_EQ(window->PictureList()[0].SystemFileName, latin1);
+    EXPECT_TRUE(answerer.Texts().empty()) << answerer.Texts()[0].toStdString();
 }
 
 }  // namespace

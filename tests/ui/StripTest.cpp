@@ -144,14 +144,19 @@ protected:
     }
 };
 
-TEST_F(ShownWindowTest, RightClickKeepsTheSelectionLeftClickChangesIt) {
+// The menu acts on the picture the user points at: a right click selects
+// the slot under the pointer first; one beside the slots keeps the selection.
+TEST_F(ShownWindowTest, RightClickSelectsTheSlotUnderThePointerFirst) {
     auto* strip = window->ThumbListViewer;
+    EXPECT_EQ(window->SelectedPicture, -1);
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, SlotCentre(1));
     EXPECT_EQ(strip->SelectedSlot(), 1);
     EXPECT_EQ(window->SelectedPicture, 1);
     QTest::mouseClick(strip->viewport(), Qt::RightButton, {}, SlotCentre(2));
-    EXPECT_EQ(strip->SelectedSlot(), 1);
-    EXPECT_EQ(window->SelectedPicture, 1);
+    EXPECT_EQ(strip->SelectedSlot(), 2);
+    EXPECT_EQ(window->SelectedPicture, 2);
+    QTest::mouseClick(strip->viewport(), Qt::RightButton, {}, SlotCentre(2) + QPoint(300, 0));
+    EXPECT_EQ(window->SelectedPicture, 2);
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, SlotCentre(0));
     EXPECT_EQ(window->SelectedPicture, 0);
 }

@@ -13,6 +13,7 @@
 
 #include "batch/PictureList.h"
 #include "common/PictureFixtures.h"
+#include "ui/PictureView.h"
 #include "ui/WasteBasket.h"
 #include "ui/WindowFixture.h"
 
@@ -36,10 +37,12 @@ protected:
         qputenv("HOME", savedHome_);
         if (savedData_.isEmpty()) qunsetenv("XDG_DATA_HOME"); else qputenv("XDG_DATA_HOME", savedData_);
     }
-    // A window with the pictures named, every one analysed and shown.
+    // A window with the pictures named, every one analysed and shown, and
+    // the first one selected.
     void OpenAnalysed(const QStringList& names) {
         Open(names);
         for (int i = 0; i < names.size(); ++i) ASSERT_TRUE(WaitForState(i, kStateShown)) << i;
+        window->ThumbListViewer->SelectSlot(0);
     }
     Bitmap32 Thumb(int index) const { return *window->PictureList()[index].ThumbBitmap; }
     int ErrorBoxes() const {
@@ -52,7 +55,31 @@ private:
     QByteArray savedHome_, savedData_;
 };
 
-TEST_F(TriageTest, DeleteBeforeAnySelectionTrashesTheFirstPictureAndMarksItsSlot) {
+// Nothing looks selected when a batch opens: Del and F2 must not touch a file
+// the user never chose.
+TEST_F(TriageTest, BeforeAnySelectionDelAndF2TouchNoFile) {
+    const QString first = Jpeg("first.jpg", 120, 90);
+    const QString second = Jpeg("second.jpg", 120, 90);
+    Open({first, second});
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(WaitForState(i, kStateShown)) << i;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->ThumbListViewer->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ThumbListViewer->hasFocus(); }, kUiWait));
+    EXPECT_EQ(window->SelectedPicture, -1);
+
+    QTest::keyClick(window->ThumbListViewer, Qt::Key_Delete);
+    QTest::keyClick(window->ThumbListViewer, Qt::Key_F2);
+
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_EQ(window->PictureList()[0].FileName, first);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(window->ImgViewMain->Picture().isNull());
+}
+
+TEST_F(TriageTest, DeleteTrashesTheSelectedPictureAndMarksItsSlot) {
     const QString first = Jpeg("first.jpg", 120, 90);
     const QString second = Jpeg("second.jpg", 120, 90);
     OpenAnalysed({first, second});
@@ -215,6 +242,7 @@ TEST_F(TriageTest, ANameInAForeignEncodingIsRenamedByItsBytesAndNeverTrashedByIt
     WriteGeneratedJpeg(latin1, 60, 45);
     OpenWithBytes({QByteArray::fromStdString(latin1)});
     ASSERT_TRUE(WaitForState(0, kStateShown));
+    window->ThumbListViewer->SelectSlot(0);
 
     window->Rename1Click();
     window->Rename1Click();
@@ -228,6 +256,24 @@ TEST_F(TriageTest, ANameInAForeignEncodingIsRenamedByItsBytesAndNeverTrashedByIt
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.contains("UTF-8")) << boxes[0].text.toStdString();
     EXPECT_EQ(::access(twice.c_str(), F_OK), 0);
+}
+
+// Rename from the menu of a right click renames the picture under the
+// pointer, not the one selected before.
+TEST_F(TriageTest, TheMenuOfARightClickActsOnTheSlotUnderThePointer) {
+    const QString first = Jpeg("landscape-01.jpg", 60, 45);
+    const QString second = Jpeg("landscape-01-blur4.jpg", 60, 45);
+    OpenAnalysed({first, second});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* strip = window->ThumbListViewer;
+    auto centre = [&](int slot) { return strip->visualRect(strip->model()->index(slot, 0)).center(); };
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, centre(1));
+    QTest::mouseClick(strip->viewport(), Qt::RightButton, {}, centre(0));
+    strip->RenameAction()->trigger();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder.File("[bad] landscape-01.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(TriageTest, CommandsOnAnEmptyListDoNothing) {
@@ -249,7 +295,9 @@ TEST_F(TriageTest, ADropAddsItsPicturesShowsTheNamesAndStartsTheWorkerOnce) {
 
     window->JvDragDropDrop(dropped);
 
-    EXPECT_EQ(window->windowTitle(), dropped.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // One line that a window manager shows: the names in order, with a
+    // separator that can be seen.
+    EXPECT_EQ(window->windowTitle(), dropped.join(QStringLiteral(" | ")));
     ASSERT_EQ(window->PictureList().Count(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(window->PictureList()[i].FileName, names[i]);

@@ -10,7 +10,9 @@
 #include "batch/TempFolder.h"
 #include "imaging/bitmap/Bitmap32.h"
 #include "ui/BatchProgress.h"
+#include "ui/PathLabel.h"
 #include "ui/PictureView.h"
+#include "ui/SlotPicture.h"
 
 namespace orlenta::test {
 namespace {
@@ -93,17 +95,29 @@ TEST_F(WindowTest, NameOfferedDuringARunIsAnalysedByThatRun) {
     EXPECT_EQ(runs.count(), 1);
 }
 
-TEST_F(WindowTest, FiftyTwoPicturesThenOneBoxForEveryFurtherName) {
+// Each offer on a full list gets one box that names what was left out: a
+// single name its own, a drop of several one box for all of them.
+TEST_F(WindowTest, FiftyTwoPicturesThenOneBoxPerOfferNamingWhatWasLeftOut) {
     Open();
     for (int i = 0; i < 52; ++i) window->AddPicture(QStringLiteral("/nowhere/p%1.jpg").arg(i));
     EXPECT_TRUE(boxes.empty());
     window->AddPicture("/nowhere/p52.jpg");
     window->AddPicture("/nowhere/notes.txt");
-    ASSERT_EQ(boxes.size(), 2u);
+    QStringList dropped;
+    for (int i = 0; i < 12; ++i) dropped << QStringLiteral("/dropped/d%1.jpg").arg(i);
+    window->JvDragDropDrop(dropped);
+    ASSERT_EQ(boxes.size(), 3u);
     for (const Box& box : boxes) {
         EXPECT_EQ(box.kind, ui::MessageKind::Error);
-        EXPECT_EQ(box.text, QString::fromUtf8("Максимальное число картинок достигнуто"));
+        EXPECT_TRUE(box.text.startsWith(QString::fromUtf8("Максимальное число картинок достигнуто\n\nНе добавлены:")))
+            << box.text.toStdString();
     }
+    EXPECT_TRUE(boxes[0].text.endsWith("\n/nowhere/p52.jpg"));
+    EXPECT_TRUE(boxes[1].text.endsWith("\n/nowhere/notes.txt"));
+    // Ten names and how many more.
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(boxes[2].text.contains(dropped[i] + "\n")) << i;
+    EXPECT_FALSE(boxes[2].text.contains(dropped[10]));
+    EXPECT_TRUE(boxes[2].text.endsWith(QString::fromUtf8("… и ещё 2")));
     EXPECT_EQ(window->PictureList().Count(), 52);
     EXPECT_EQ(Slots(), 52);
 }
@@ -146,7 +160,7 @@ TEST_F(WindowTest, FailuresArriveAsOneBoxEach) {
         EXPECT_TRUE(boxes[i].text.contains(QStringLiteral("no%1.jpg").arg(i))) << boxes[i].text.toStdString();
 }
 
-TEST_F(WindowTest, SelectingAFinishedPictureLoadsBothViewsAWaitingOneOnlyThePath) {
+TEST_F(WindowTest, SelectingAFinishedPictureLoadsBothViewsAnUnfinishedOneEmptiesThem) {
     const QString done = Jpeg("done.jpg", 320, 200);
     const QString waiting = QString::fromStdString(folder.File("waiting.jpg"));
     Open({done});
@@ -157,18 +171,53 @@ TEST_F(WindowTest, SelectingAFinishedPictureLoadsBothViewsAWaitingOneOnlyThePath
     EXPECT_EQ(window->SelectedPicture, 0);
     EXPECT_EQ(window->ImgViewMain->Picture().size(), QSize(320, 200));
     EXPECT_EQ(window->ImgViewSharp->Picture().size(), QSize(320, 200));
-    EXPECT_EQ(window->StatusPanel->text(), done);
-    const qint64 shown = window->ImgViewMain->Picture().cacheKey();
+    EXPECT_EQ(window->StatusPanel->Path(), done);
 
+    // A picture with nothing to show empties the views: the photo on screen
+    // is always the one the status bar names and the commands act on.
     window->ThumbListViewer->SelectSlot(1);
     EXPECT_EQ(window->SelectedPicture, 1);
-    EXPECT_EQ(window->StatusPanel->text(), waiting);
-    EXPECT_EQ(window->ImgViewMain->Picture().cacheKey(), shown);
+    EXPECT_EQ(window->StatusPanel->Path(), waiting);
+    EXPECT_TRUE(window->ImgViewMain->Picture().isNull());
+    EXPECT_TRUE(window->ImgViewSharp->Picture().isNull());
+    window->ThumbListViewer->SelectSlot(0);
+    EXPECT_EQ(window->ImgViewMain->Picture().size(), QSize(320, 200));
     EXPECT_EQ(window->ImgViewSharp->Picture().size(), QSize(320, 200));
 
     window->ThumbListViewer->clearSelection();
     EXPECT_EQ(window->SelectedPicture, -1);
-    EXPECT_EQ(window->StatusPanel->text(), waiting);
+    EXPECT_TRUE(window->ImgViewMain->Picture().isNull());
+    EXPECT_TRUE(window->StatusPanel->Path().isEmpty());
+}
+
+// After a picture reaches "Finish" the worker writes its training rows and
+// compacts it under the picture's lock. A name handed in just then (a drop,
+// a later start) has the strip refreshed while the lock is taken: the slot
+// must still end with the thumbnail, never stay black.
+TEST_F(WindowTest, APictureFinishedAsANameArrivesStillGetsItsThumbnail) {
+    NameGate export_;
+    const QString a = Jpeg("a.jpg", 120, 90), b = Jpeg("b.jpg", 90, 120);
+    window = std::make_unique<ui::TTntForm2>(QByteArrayList{}, [&](TSharpPic& picture) {
+        picture.Start();
+        std::lock_guard hold(picture.Lock);  // as the export holds it
+        export_.Pass(picture.FileName);
+        picture.Compact();
+    });
+    export_.Hold(a);
+    window->AddPicture(a);
+    window->StartWorker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return export_.Began(a); }, kUiWait));
+    ASSERT_EQ(State(0), kStateFinish);
+
+    window->AddPicture(b);  // the strip is refreshed now, the lock taken
+    export_.Release(a);
+    ASSERT_TRUE(WaitForState(1, kStateShown));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Batch().Running(); }, kUiWait));
+    EXPECT_EQ(State(0), kStateShown);
+    EXPECT_FALSE(AllPixels(Slot(0), 0xFF000000u));
+    EXPECT_EQ(Slot(0), ui::ComposeSlotPicture(*window->PictureList()[0].ThumbBitmap, 96, 96)
+                           .convertToFormat(QImage::Format_ARGB32));
+    window.reset();  // before the gate goes
 }
 
 TEST_F(WindowTest, ProgressIsShownWhileTheBatchRunsAndGoneAtTheEnd) {

@@ -11,6 +11,7 @@
 #include "WindowFixture.h"
 #include "ui/BatchProgress.h"
 #include "ui/MapBlinker.h"
+#include "ui/PathLabel.h"
 #include "ui/PictureView.h"
 #include "ui/ToolRow.h"
 
@@ -24,7 +25,33 @@ TEST_F(WindowTest, OpensCentredWithItsCaption) {
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE(std::abs(window->geometry().center().x() - screen.center().x()), 1);
     EXPECT_LE(std::abs(window->geometry().center().y() - screen.center().y()), 1);
-    EXPECT_EQ(window->SelectedPicture, 0);
+    EXPECT_EQ(window->SelectedPicture, -1);  // nothing is selected yet
+}
+
+// The status bar shortens a long path as the captions are shortened; neither
+// it nor the progress shown beside it ever makes the window wider.
+TEST_F(WindowTest, ALongPathNeverWidensTheWindow) {
+    Open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int width = window->width();
+    QString path;
+    for (int i = 0; i < 30; ++i) path += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
+    path += QStringLiteral("/landscape-01.jpg");
+    window->AddPicture(path);  // waits: the progress shows
+    window->ThumbListViewer->SelectSlot(0);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(window->Progress->isVisible());
+    EXPECT_EQ(window->width(), width);
+    EXPECT_LE(window->minimumSizeHint().width(), width);
+    const QString shown = window->StatusPanel->text();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("landscape-01.jpg"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("..."))) << shown.toStdString();
+    EXPECT_LE(window->StatusPanel->fontMetrics().horizontalAdvance(shown), window->StatusPanel->width());
+    EXPECT_EQ(window->StatusPanel->toolTip(), path);
 }
 
 TEST_F(WindowTest, PartsFromTopToBottom) {

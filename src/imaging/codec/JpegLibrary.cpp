@@ -13,10 +13,11 @@ namespace {
 
 // The warnings after which some pixels are not the file's: libjpeg fills
 // them with grey and carries on. An unknown marker, a bad ICC profile or
-// stray bytes between segments lose nothing and stay harmless.
+// stray bytes between segments lose nothing and stay harmless. The end of
+// the file (JWRN_JPEG_EOF) is not among them: a scan that needs more data
+// than the file holds says so with JWRN_HIT_MARKER.
 bool LosesPixels(int messageCode) {
     switch (messageCode) {
-        case JWRN_JPEG_EOF:
         case JWRN_HIT_MARKER:
         case JWRN_MUST_RESYNC:
         case JWRN_HUFF_BAD_CODE:
@@ -32,6 +33,8 @@ void NoteMessage(j_common_ptr cinfo, int level) {
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     if (level < 0 && LosesPixels(cinfo->err->msg_code))
         manager->dataLost = true;
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        manager->endMissing = true;
 }
 
 void PrintNothing(j_common_ptr) {}
@@ -44,6 +47,7 @@ jpeg_error_mgr* AttachErrorManager(JpegErrorManager& manager) {
     manager.pub.emit_message = NoteMessage;
     manager.pub.output_message = PrintNothing;
     manager.dataLost = false;
+    manager.endMissing = false;
     return &manager.pub;
 }
 

@@ -16,9 +16,13 @@ class Dib;
 struct JpegErrorManager {
     jpeg_error_mgr pub;  // first member: libjpeg hands back a pointer to it
     std::jmp_buf jump;
-    // Set by a warning that means pixels were lost (the data ended early or
-    // is corrupt); libjpeg would go on and paint them grey.
+    // Set by a warning that means pixels were lost (a scan's data ended
+    // early or is corrupt); libjpeg would go on and paint them grey.
     bool dataLost;
+    // The file ended without its end marker. That alone loses nothing (many
+    // phones and broken copies end so); whether a whole scan is missing is
+    // the reader's question.
+    bool endMissing;
 };
 
 // Fills Manager and returns the pointer to put into the library's err field.

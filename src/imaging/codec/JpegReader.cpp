@@ -68,12 +68,6 @@ constexpr int kMaxScans = 1000;
 constexpr int kJpegRowsPerCall = 16;
 constexpr int kJpegRowsPublished = 64;  // rows handed to the readers at a time
 
-void LimitScans(j_common_ptr common) {
-    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
-    if (cinfo->input_scan_number > kMaxScans)
-        common->err->error_exit(common);
-}
-
 // One decompression, released on every way out.
 class JpegDecoder {
 public:
@@ -83,7 +77,8 @@ public:
             jpeg_create_decompress(&cinfo_);
             cinfo_.src = source_.Manager();
         });
-        progress_.progress_monitor = LimitScans;
+        cinfo_.client_data = this;
+        progress_.progress_monitor = OnProgress;
         cinfo_.progress = &progress_;
     }
     ~JpegDecoder() { jpeg_destroy_decompress(&cinfo_); }
@@ -91,7 +86,10 @@ public:
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
     bool ReadHeader() {
-        return created_ && Guard([&] { jpeg_read_header(&cinfo_, TRUE); });
+        return created_ && Guard([&] {
+            jpeg_read_header(&cinfo_, TRUE);
+            NoteScan();
+        });
     }
     JpegFrame Frame() const {
         return {static_cast<int>(cinfo_.image_width), static_cast<int>(cinfo_.image_height),
@@ -116,13 +114,51 @@ private:
         if (errors_.pub.msg_code == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
         return false;
     }
+    // The library calls this before it reads on through a file of several
+    // scans, the current scan's header read.
+    static void OnProgress(j_common_ptr common);
+    void NoteScan();
+    bool NothingMissing() const;
 
     JpegFileSource source_;
     jpeg_decompress_struct cinfo_{};
     JpegErrorManager errors_{};
     jpeg_progress_mgr progress_{};
     bool created_ = false;
+    uint32_t scannedChannels_ = 0;  // bit c: channel c had a scan
 };
+
+void JpegDecoder::OnProgress(j_common_ptr common) {
+    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number > kMaxScans)
+        common->err->error_exit(common);
+    static_cast<JpegDecoder*>(cinfo->client_data)->NoteScan();
+}
+
+void JpegDecoder::NoteScan() {
+    for (int i = 0; i < cinfo_.comps_in_scan; ++i)
+        scannedChannels_ |= 1u << cinfo_.cur_comp_info[i]->component_index;
+}
+
+// A file without its end marker is whole when every row came from its own
+// data: no scan's data ended early (that warning counts as lost data
+// already) and no scan is missing. In a sequential file each channel has
+// one scan, so every channel must have had its scan; in a progressive one
+// each scan adds coefficients or bits of them, so every coefficient of
+// every channel must have reached its full precision.
+bool JpegDecoder::NothingMissing() const {
+    if (!errors_.endMissing)
+        return true;
+    if (!cinfo_.progressive_mode)
+        return scannedChannels_ == (1u << cinfo_.num_components) - 1;
+    if (!cinfo_.coef_bits)
+        return false;
+    for (int c = 0; c < cinfo_.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo_.coef_bits[c][k] != 0)
+                return false;
+    return true;
+}
 
 // The library's defaults (accurate integer transform, smooth chroma
 // upsampling) are set on purpose: every libjpeg-turbo build then gives the
@@ -137,7 +173,7 @@ bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const 
         jpeg_start_decompress(&cinfo_);
     });
     // A progressive file is read whole by the start; lost data shows here.
-    return started && !errors_.dataLost && cinfo_.output_components == channels &&
+    return started && !errors_.dataLost && NothingMissing() && cinfo_.output_components == channels &&
            static_cast<int>(cinfo_.output_width) == target.width &&
            static_cast<int>(cinfo_.output_height) == target.height;
 }
@@ -161,7 +197,7 @@ bool JpegDecoder::ReadRows(RowOf rowOf, Done done) {
     });
     // jpeg_finish_decompress is left out on purpose: every pixel is in, and
     // what follows the last scan cannot change the picture.
-    return read && !errors_.dataLost;
+    return read && !errors_.dataLost && NothingMissing();
 }
 
 // Decodes every row in the file's own colour space into one scratch row.
@@ -174,7 +210,7 @@ bool JpegDecoder::ReadAndDiscard() {
         while (cinfo_.output_scanline < cinfo_.output_height && !errors_.dataLost)
             if (jpeg_read_scanlines(&cinfo_, rows, 1) == 0) errors_.dataLost = true;
     });
-    return read && !errors_.dataLost;
+    return read && !errors_.dataLost && NothingMissing();
 }
 
 void EmptyBitmap(Dib& bitmap) {
