@@ -1,10 +1,28 @@
 #include "batch/AnalysePicture.h"
 
+#include <QDir>
+#include <QFile>
 #include <mutex>
 
 #include "analysis/table/ExportStat.h"
+#include "util/Errors.h"
 
 namespace orlenta {
+
+namespace {
+
+// The table is "Stat.txt" in the current folder; it is named with that
+// folder, so that a message about it says where it is.
+void ExportTrainingRows(TSharpPic& picture) {
+    const QString table = QDir::current().absoluteFilePath(QStringLiteral("Stat.txt"));
+    try {
+        ExportStat(picture, QFile::encodeName(table).toStdString());
+    } catch (const InOutError& e) {
+        throw TableWriteError(e.what(), e.Code());
+    }
+}
+
+}  // namespace
 
 void AnalysePicture(TSharpPic& picture) {
     // Start holds the picture's lock itself. The export reads the file name,
@@ -13,7 +31,7 @@ void AnalysePicture(TSharpPic& picture) {
     try {
         picture.Start();
         std::lock_guard hold(picture.Lock);
-        ExportStat(picture, "Stat.txt");
+        ExportTrainingRows(picture);
     } catch (...) {
         std::lock_guard hold(picture.Lock);
         picture.Compact();

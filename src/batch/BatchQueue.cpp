@@ -27,6 +27,10 @@ QString FailureText(const QString& fileName, const QString& kind, const QString&
     return QStringLiteral("Could not analyse %1\n\n%2: %3").arg(fileName, kind, plain);
 }
 
+QString TableFailureText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("%1 was analysed, but its training rows could not be written\n\n%2").arg(fileName, reason);
+}
+
 BatchQueue::BatchQueue(Job job, int thumbWidth, int thumbHeight, QObject* parent)
     : QObject(parent), job_(std::move(job)), thumbWidth_(thumbWidth), thumbHeight_(thumbHeight) {}
 
@@ -85,6 +89,8 @@ void BatchQueue::JvThreadLoadsExecute() {
 void BatchQueue::RunJob(TSharpPic& picture, int index) {
     try {
         job_(picture);
+    } catch (const TableWriteError& e) {
+        ReportTableFailure(index, QString::fromStdString(e.what()));
     } catch (const Error& e) {
         ReportFailure(index, QString::fromUtf8(e.Kind()), QString::fromStdString(e.what()));
     } catch (const std::bad_alloc&) {
@@ -105,6 +111,16 @@ void BatchQueue::ReportFailure(int index, const QString& kind, const QString& re
         [this, index, kind, reason] {
             if (StopRequested || abandon_) return;
             emit PictureFailed(index, wording_(list_[index].FileName, kind, reason));
+        },
+        Qt::QueuedConnection);
+}
+
+void BatchQueue::ReportTableFailure(int index, const QString& reason) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, index, reason] {
+            if (StopRequested || abandon_) return;
+            emit PictureFailed(index, TableFailureText(list_[index].FileName, reason));
         },
         Qt::QueuedConnection);
 }

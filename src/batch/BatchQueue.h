@@ -33,6 +33,9 @@ bool HasJpegMark(const QString& name);
 // The text of a failure report: the picture's name, the kind of error and
 // what went wrong.
 QString FailureText(const QString& fileName, const QString& kind, const QString& reason);
+// The report of a picture that was analysed and shown, but whose training
+// rows could not be written: Reason says which table and why.
+QString TableFailureText(const QString& fileName, const QString& reason);
 
 enum class AddResult { Accepted, NotJpeg, ListFull };
 
@@ -95,6 +98,7 @@ private:
     void JvThreadLoadsExecute();  // the worker's run: one pass over the list
     void RunJob(TSharpPic& picture, int index);
     void ReportFailure(int index, const QString& kind, const QString& reason);
+    void ReportTableFailure(int index, const QString& reason);
     void OnThreadFinished();
     void WaitForWorker();
     void ReapThread();  // after the worker's thread has ended

@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -81,7 +83,7 @@ std::string TakeTemporaryName() {
     std::lock_guard lock(namingLock);
     std::string name = UniqueFileName(TempFolderPath() + "/Sharp.tmp");
     const int file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file < 0) throw JpegWriteError();
+    if (file < 0) throw JpegWriteError(name, std::system_category().message(errno));
     ::close(file);
     return name;
 }

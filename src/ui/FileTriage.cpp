@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QUrl>
 #include <cerrno>
 #include <cstdio>
 
@@ -93,16 +96,36 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
     return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
+// Qt 6.4 writes the trash entry's Path as plain text, so a name with a
+// newline splits the entry and one with '%' reads back as another name; a
+// file manager then cannot put the file back. The entry is written again as
+// the freedesktop.org trash format has it: the path's bytes percent-encoded
+// (every byte but unreserved ASCII and '/'), in one line. The rewrite
+// replaces the entry in one step; if it cannot, Qt's entry stays.
+void RewriteTrashInfo(const QString& trashedFile, const QByteArray& originalPath) {
+    const QFileInfo trashed(trashedFile);
+    const QString infoPath = trashed.dir().absoluteFilePath(QStringLiteral("../info/")) + trashed.fileName() +
+                             QStringLiteral(".trashinfo");
+    if (!QFileInfo(infoPath).isFile()) return;
+    const QByteArray entry = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(QString::fromUtf8(originalPath), "/") +
+                             "\nDeletionDate=" +
+                             QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n";
+    QSaveFile save(infoPath);
+    if (save.open(QIODevice::WriteOnly) && save.write(entry) == entry.size()) save.commit();
+}
+
 }  // namespace
 
 TriageResult MoveToTrash(const QString& fileName) {
     if (QString problem = SourceProblem(QFile::encodeName(fileName)); !problem.isEmpty()) return Failed(problem);
     if (QString problem = EnsureHomeTrash(); !problem.isEmpty()) return Failed(problem);
     QFile file(fileName);
+    const QByteArray originalPath = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
     if (!file.moveToTrash()) {
         const QString said = file.errorString();
         return Failed(said.isEmpty() ? QCoreApplication::translate("FileTriage", "система не переместила файл") : said);
     }
+    RewriteTrashInfo(file.fileName(), originalPath);
     return TriageResult{true, file.fileName(), QString(), {}};
 }
 

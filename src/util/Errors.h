@@ -39,6 +39,14 @@ private:
     int code_;
 };
 
+// A picture was analysed, but its rows could not be added to the training
+// table: the picture is good and shown; only the table missed its rows.
+class TableWriteError : public InOutError {
+public:
+    using InOutError::InOutError;
+    const char* Kind() const noexcept override { return "Training table error"; }
+};
+
 // An internal consistency check failed.
 class AssertionError : public Error {
 public:
@@ -46,10 +54,14 @@ public:
     const char* Kind() const noexcept override { return "Assertion failed"; }
 };
 
-// Writing a JPEG file failed; the message is always "Error writing JPEG to file".
+// Writing a JPEG file failed: "Error writing JPEG to file", and with a file
+// name "Error writing JPEG to file \"<name>\": <why>" (the system's reason
+// where the system refused), so that a full disk says which file and why.
 class JpegWriteError : public Error {
 public:
     JpegWriteError() : Error("Error writing JPEG to file") {}
+    JpegWriteError(const std::string& fileName, const std::string& why)
+        : Error("Error writing JPEG to file \"" + fileName + "\": " + why) {}
     const char* Kind() const noexcept override { return "JPEG write error"; }
 };
 

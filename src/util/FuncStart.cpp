@@ -31,8 +31,8 @@ const TextCheck kFindReplaceChecks[] = {
     {"21232", "2", "", "13"},
 };
 
-// The Cyrillic rows are Windows-1251 bytes, so the check compares the same
-// bytes whatever the system's code page is.
+// The Cyrillic rows are fixed single-byte (Windows-1251) bytes, so the check
+// compares the same bytes whatever encoding the user's locale has.
 // A: "На опушке леса пасутся козы и коровы. А еще там были нули."
 const char kCyrillicA[] =
     "\xcd\xe0 \xee\xef\xf3\xf8\xea\xe5 \xeb\xe5\xf1\xe0 \xef\xe0\xf1\xf3\xf2\xf1\xff "

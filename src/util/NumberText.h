@@ -13,7 +13,7 @@ namespace orlenta {
 std::string FormatFixed(double value, int decimals);
 // The same, right-aligned with blanks in a field of at least MinWidth characters.
 std::string FormatFixed(double value, int decimals, int minWidth);
-// Reads a number as the platform's number reading does: blanks before and
+// Reads a number the one way every rating is read, whatever the locale: blanks before and
 // after, optional sign, '.' as the decimal separator, optional exponent.
 // False when Text is not such a number. Blanks are spaces; ".5" and "5." are
 // numbers; hex, "inf", "nan" and ',' are not. A value beyond the double range

@@ -1,6 +1,6 @@
-// FindReplace and LCS. Both speak of positions counted from 1 and reproduce
-// the original routines step for step, quirks included, because the start-up
-// self-test pins their exact results.
+// FindReplace and LCS. Both speak of positions counted from 1 and keep every
+// step of their search, quirks included: the start-up self-test pins their
+// exact results, and the training data made with them must stay comparable.
 #include <algorithm>
 #include <cstdint>
 
@@ -106,7 +106,7 @@ struct LcsScan {
 
         int64_t l = i;
         int64_t r = i + step - 1;
-        if (r >= lenA) r = lenA - 1;  // one short of the end, as the original does
+        if (r >= lenA) r = lenA - 1;  // one short of the end: the self-test's results depend on it
         Grow(probe, p, l, r);
 
         std::string found;

@@ -16,10 +16,10 @@ TEST(Badge, ColourAndTextAreDecidedSeparately) {
         const char* text;
     };
     const Case cases[] = {
-        {2.5, kBadgeGreen, "2.5"},  {2.45, kBadgeOlive, "2.5"}, {1.9, kBadgePurple, "1.9"},
-        {1.95, kBadgeOlive, "1.9"}, {12.25, kBadgeGreen, "12.3"}, {0.0, kBadgePurple, "0.0"},
-        {2.25, kBadgeOlive, "2.3"}, {2.15, kBadgeOlive, "2.1"},  {1.91, kBadgeOlive, "1.9"},
-        {2.4999, kBadgeOlive, "2.5"},
+        {2.5, 0x007F00u, "2.5"},  {2.45, 0x808000u, "2.5"}, {1.9, 0x800080u, "1.9"},
+        {1.95, 0x808000u, "1.9"}, {12.25, 0x007F00u, "12.3"}, {0.0, 0x800080u, "0.0"},
+        {2.25, 0x808000u, "2.3"}, {2.15, 0x808000u, "2.1"},  {1.91, 0x808000u, "1.9"},
+        {2.4999, 0x808000u, "2.5"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BadgeColour(c.mean), c.colour) << c.mean;
@@ -56,9 +56,9 @@ TEST(DrawBadge, BoxReplacesThePixelsUpToOneBeyondTheShadow) {
         ASSERT_LT(box.right + 1, thumb.Width());
         ASSERT_LT(box.bottom + 1, thumb.Height());
         // Corners the text never reaches.
-        EXPECT_EQ(thumb.Pixel(box.right, 1), kBadgeBox) << mean;
-        EXPECT_EQ(thumb.Pixel(1, box.bottom), kBadgeBox) << mean;
-        EXPECT_EQ(thumb.Pixel(box.right, box.bottom), kBadgeBox) << mean;
+        EXPECT_EQ(thumb.Pixel(box.right, 1), 0x7FFFFFFFu) << mean;
+        EXPECT_EQ(thumb.Pixel(1, box.bottom), 0x7FFFFFFFu) << mean;
+        EXPECT_EQ(thumb.Pixel(box.right, box.bottom), 0x7FFFFFFFu) << mean;
         // Just outside: untouched.
         for (int x = 0; x <= box.right + 1; ++x) EXPECT_EQ(thumb.Pixel(x, 0), kThumbColour);
         for (int y = 0; y <= box.bottom + 1; ++y) EXPECT_EQ(thumb.Pixel(0, y), kThumbColour);
@@ -72,10 +72,13 @@ TEST(DrawBadge, BoxReplacesThePixelsUpToOneBeyondTheShadow) {
 }
 
 TEST(DrawBadge, TextIsDrawnInTheBandColourOnTop) {
-    for (double mean : {2.5, 2.0, 1.0}) {
+    const struct {
+        double mean;
+        uint32_t wanted;
+    } cases[] = {{2.5, 0xFF007F00u}, {2.0, 0xFF808000u}, {1.0, 0xFF800080u}};
+    for (const auto& [mean, wanted] : cases) {
         const auto picture = BadgedThumb(mean);
         const Bitmap32& thumb = *picture->ThumbBitmap;
-        const uint32_t wanted = 0xFF000000u | BadgeColour(mean);
         int found = 0;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 40; ++x) found += (thumb.Pixel(x, y) & 0xFFFFFFu) == (wanted & 0xFFFFFFu);

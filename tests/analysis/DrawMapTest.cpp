@@ -20,16 +20,16 @@ TEST(MapColour, BandsAreBoundedByTheDecimalsThemselves) {
         uint32_t colour;
     };
     const Case cases[] = {
-        {0.0, kMapRed},
-        {3.19, kMapRed},
-        {std::nextafter(3.2, 0.0), kMapRed},   // below 3.2
-        {3.2, kMapYellow},                     // the double nearest 3.2 lies above it
-        {std::nextafter(3.2, inf), kMapYellow},
-        {std::nextafter(4.3, 0.0), kMapYellow},
-        {4.3, kMapYellow},                     // the double nearest 4.3 lies below it
-        {std::nextafter(4.3, inf), kMapGreen},
-        {4.31, kMapGreen},
-        {29.3, kMapGreen},
+        {0.0, 0xFFFF0000u},
+        {3.19, 0xFFFF0000u},
+        {std::nextafter(3.2, 0.0), 0xFFFF0000u},   // below 3.2
+        {3.2, 0xFFFFFF00u},                     // the double nearest 3.2 lies above it
+        {std::nextafter(3.2, inf), 0xFFFFFF00u},
+        {std::nextafter(4.3, 0.0), 0xFFFFFF00u},
+        {4.3, 0xFFFFFF00u},                     // the double nearest 4.3 lies below it
+        {std::nextafter(4.3, inf), 0xFF007F00u},
+        {4.31, 0xFF007F00u},
+        {29.3, 0xFF007F00u},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapColour(c.score), c.colour) << std::hexfloat << c.score;
@@ -49,7 +49,7 @@ TEST(DrawMap, OnlyInnerCellsGetASquareOfTheirColour) {
     const struct {
         double score;
         uint32_t colour;
-    } cases[] = {{5.0, kMapGreen}, {4.0, kMapYellow}, {1.0, kMapRed}};
+    } cases[] = {{5.0, 0xFF007F00u}, {4.0, 0xFFFFFF00u}, {1.0, 0xFFFF0000u}};
     for (const auto& c : cases) {
         TSharpPic picture;
         PrepareMap(picture, 12, 12);
@@ -77,7 +77,7 @@ TEST(DrawMap, SquaresLeaveEveryThirdLineOfThePicture) {
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 20; ++x) {
             const bool painted = x >= 3 && x <= 10 && x % 3 != 2 && y >= 3 && y <= 7 && y % 3 != 2;
-            EXPECT_EQ(map.Pixel(x, y), painted ? kMapRed : picture.SourceBitmap->Pixel(x, y))
+            EXPECT_EQ(map.Pixel(x, y), painted ? 0xFFFF0000u : picture.SourceBitmap->Pixel(x, y))
                 << x << ", " << y;
         }
 }

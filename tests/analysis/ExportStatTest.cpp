@@ -53,11 +53,15 @@ void FillGrid(TSharpPic& picture, int rows, int columns, SumOf sumOf) {
     }
 }
 
-std::string RowOf(const CellSample& cell, const std::string& rating) {
-    std::string row;
-    AppendStatRow(row, cell, rating);
-    return row;
+// The row of a cell of FillGrid written out by hand: R is the cell's index,
+// G and B 0, the first six differences 0, then the three parts of the sum.
+std::string GridRow(int index, int d6, int d7, int d8, const std::string& rating) {
+    return "|" + std::to_string(index) + "|0|0|0|0|0|0|0|0|" + std::to_string(d6) + "|" + std::to_string(d7) + "|" +
+           std::to_string(d8) + "|" + rating + "|\r\n";
 }
+
+// kExampleRow with another rating.
+std::string ExampleRow(const std::string& rating) { return "|200|180|150|12|10|8|20|18|15|25|22|19|" + rating + "|\r\n"; }
 
 TEST(ExportStat, NewTableGetsTheHeaderAndTheRows) {
     TempFolder folder;
@@ -110,7 +114,7 @@ TEST(ExportStat, RatingComesFromTheStartOfTheName) {
             continue;
         }
         ASSERT_TRUE(exists) << c.name;
-        EXPECT_EQ(folder.Read("Stat.txt"), kHeader + RowOf(picture.Cells[0][0], c.rating)) << c.name;
+        EXPECT_EQ(folder.Read("Stat.txt"), kHeader + ExampleRow(c.rating)) << c.name;
     }
 }
 
@@ -152,8 +156,8 @@ TEST(ExportStat, OnlyCellsFromTheMedianToThe85thPercentileAreWritten) {
     FillGrid(picture, 2, 5, [](int index) { return 3 * (9 - index) + 300; });  // sums 327 down to 300
     ExportStat(picture, folder.File("Stat.txt"));
     // Sums in cell order: 327 324 321 318 315 312 309 306 303 300; Lower 315, Upper 321.
-    std::string expected = kHeader;
-    for (int index : {2, 3, 4}) expected += RowOf(picture.Cells[index / 5][index % 5], "2.00");
+    const std::string expected = kHeader + "|2|0|0|0|0|0|0|0|0|255|66|0|2.00|\r\n" +
+                                 "|3|0|0|0|0|0|0|0|0|255|63|0|2.00|\r\n" + "|4|0|0|0|0|0|0|0|0|255|60|0|2.00|\r\n";
     EXPECT_EQ(folder.Read("Stat.txt"), expected);
 }
 
@@ -167,7 +171,7 @@ TEST(ExportStat, EqualSumsSelectEveryCell) {
     EXPECT_EQ(bounds.Upper, 700);
     ExportStat(picture, folder.File("Stat.txt"));
     std::string expected = kHeader;
-    for (const CellSample& cell : picture.Cells) expected += RowOf(cell, "5.00");
+    for (int index = 0; index < 12; ++index) expected += GridRow(index, 255, 255, 190, "5.00");
     EXPECT_EQ(folder.Read("Stat.txt"), expected);
 }
 
@@ -192,7 +196,7 @@ TEST(ExportStat, LaterPicturesAppendWithoutHeader) {
     FillGrid(second, 1, 1, [](int) { return 9; });
     ExportStat(first, folder.File("Stat.txt"));
     ExportStat(second, folder.File("Stat.txt"));
-    EXPECT_EQ(folder.Read("Stat.txt"), kHeader + kExampleRow + RowOf(second.Cells[0][0], "1.00"));
+    EXPECT_EQ(folder.Read("Stat.txt"), kHeader + kExampleRow + "|0|0|0|0|0|0|0|0|0|9|0|0|1.00|\r\n");
 
     // A table made elsewhere is only appended to.
     folder.Write("Other.txt", "kept\r\n");
@@ -224,18 +228,44 @@ TEST(ExportStat, TableThatCannotBeOpenedIsAnErrorAndNothingIsWritten) {
 }
 
 TEST(ExportStat, FailedWriteIsAnError) {
-    TempFolder folder;
-    ASSERT_EQ(::symlink("/dev/full", folder.File("Stat.txt").c_str()), 0);
     TSharpPic picture;
     picture.FileName = QStringLiteral("4.5 beach.jpg");
     picture.Cells.Resize(1, 1);
     SetExampleCell(picture.Cells[0][0]);
     try {
-        ExportStat(picture, folder.File("Stat.txt"));
+        ExportStat(picture, "/dev/full");
         ADD_FAILURE() << "no error";
     } catch (const InOutError& e) {
         EXPECT_EQ(e.Code(), ENOSPC);
     }
+}
+
+// In a shared photo folder another user may put a link where the table
+// goes: the rows must not land in whatever it points to.
+TEST(ExportStat, TableThatIsALinkIsAnErrorNamingItAndIsLeftAsItIs) {
+    TempFolder folder;
+    folder.Write("target.txt", "someone else's file\n");
+    ASSERT_EQ(::symlink(folder.File("target.txt").c_str(), folder.File("Stat.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.File("nowhere.txt").c_str(), folder.File("Dangling.txt").c_str()), 0);
+    TSharpPic picture;
+    picture.FileName = QStringLiteral("4.5 beach.jpg");
+    picture.Cells.Resize(1, 1);
+    SetExampleCell(picture.Cells[0][0]);
+    for (const char* name : {"Stat.txt", "Dangling.txt"}) {
+        const std::string table = folder.File(name);
+        try {
+            ExportStat(picture, table);
+            ADD_FAILURE() << name << ": no error";
+        } catch (const InOutError& e) {
+            EXPECT_EQ(e.Code(), ELOOP) << name;
+            EXPECT_EQ(std::string(e.what()), "Cannot open the table \"" + table +
+                                                 "\": it is a symbolic link, and the rows are not written through it")
+                << name;
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(table)) << name;
+    }
+    EXPECT_EQ(folder.Read("target.txt"), "someone else's file\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere.txt")));
 }
 
 TEST(ExportStat, WriteStoppedPartWayLeavesTheTableAsItWas) {

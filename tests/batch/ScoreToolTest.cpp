@@ -8,10 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -85,6 +87,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", QString::fromStdString(folder.File("tmp")));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const QString& name : unsetVariables) environment.remove(name);
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(120000)) << "did not finish";
@@ -109,6 +112,7 @@ protected:
     }
 
     test::TempFolder folder;
+    QStringList unsetVariables;  // taken out of the program's environment
 };
 
 TEST_F(ScoreToolTest, PrintsOneLinePerPictureInTheOrderGivenAndCleansUp) {
@@ -176,6 +180,39 @@ TEST_F(ScoreToolTest, PicturesQtReadsScoreAsInTheWholeAnalysis) {
         ASSERT_EQ(std::from_chars(meanText.data(), meanText.data() + meanText.size(), mean).ec, std::errc());
         const double expected = Analyse(names[static_cast<qsizetype>(i)].toStdString())->MeanScore;
         EXPECT_EQ(std::bit_cast<uint64_t>(mean), std::bit_cast<uint64_t>(expected)) << lines[i];
+    }
+}
+
+// A session without a runtime folder: the tool makes nothing that it does
+// not remove (Qt alone would leave "runtime-<user>" in the temporary folder)
+// and says nothing about it.
+TEST_F(ScoreToolTest, WithoutARuntimeFolderNothingIsLeftAndNothingSaid) {
+    unsetVariables << "XDG_RUNTIME_DIR";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("maps"))));
+    const Outcome run = Run({"--map-dir", "maps", "a.jpg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const QDir tmp(QString::fromStdString(folder.File("tmp")));
+    EXPECT_EQ(tmp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A picture that Qt reads with a warning from the library under it: the
+// tool's stderr carries only its own messages.
+TEST_F(ScoreToolTest, LibraryWarningsAboutAGoodPictureStayOffStderr) {
+    const QImage picture = test::MakeTestPicture(40, 30, 3).ToImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("plain.png"))));
+    // An ancillary chunk with a wrong checksum right after the header:
+    // libpng warns ("tEXt: CRC error"), drops the chunk and reads the rest.
+    std::string bytes = test::ReadWholeFile(folder.File("plain.png"));
+    const std::string chunk("\x00\x00\x00\x05tEXta\x00" "bcd\x00\x00\x00\x00", 4 + 4 + 5 + 4);
+    bytes.insert(8 + 25, chunk);
+    test::WriteWholeFile(folder.File("warns.png"), bytes);
+    for (const QStringList& arguments : {QStringList{"warns.png"}, QStringList{"--map-dir", ".", "warns.png"}}) {
+        const Outcome run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Outcome plain = Run({"plain.png"});
+        EXPECT_EQ(run.out.substr(0, run.out.find('\t')), plain.out.substr(0, plain.out.find('\t')));
     }
 }
 
@@ -309,6 +346,47 @@ TEST_F(ScoreToolTest, JsonEscapesAnyFileName) {
     EXPECT_EQ(run.out.find('\t'), std::string::npos) << run.out;
     const QJsonObject json = ParseJson(Lines(run.out).at(0));
     EXPECT_EQ(json["path"].toString(), QString::fromUtf8("q\"\\\t\xEF\xBF\xBD.jpg"));
+}
+
+// A name may hold any byte but '/' and 0: newlines, tabs and escape
+// sequences that a terminal would obey. Each shows as a visible escape; the
+// rest of the name stays as it is, and each result keeps to its own line.
+TEST_F(ScoreToolTest, ControlCharactersInNamesAreEscapedInEveryLine) {
+    const std::string good = "line\nbreak\tand\x1b[31mred\x7f\xc2\x9b\x9b.jpg";
+    const std::string goodShown = "line\\nbreak\\tand\\x1b[31mred\\x7f\\u009b\\x9b.jpg";
+    // Only a shell glob hands the lone byte 0x9B over unchanged.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("ctl"))));
+    test::WriteJpeg(folder.File("ctl/" + good), test::MakeTestPicture(30, 30));
+    const RemovedAtEnd removed(folder.File("ctl/" + good));
+    const QString gone = QString::fromUtf8("gone\x1b]0;title\a\r.jpg");
+    const Outcome run = Run({"-c", "cd ctl && exec \"$0\" * \"$1\"", ORLENTA_SCORE_PATH, gone}, "/bin/sh");
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(Lines(run.out).size(), 1u) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\t" + goodShown + "\n")) << run.out;
+    EXPECT_EQ(run.err.rfind("orlenta-score: gone\\x1b]0;title\\x07\\r.jpg: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    for (const std::string* text : {&run.out, &run.err})
+        for (char c : *text)
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') << int(c) << " in " << *text;
+}
+
+// With a process limit that allows no further thread, --jobs 3 still scores
+// every picture (on the one thread there is), as a run of one job does.
+// Root is exempt from the limit: the tool then runs as an unprivileged user.
+TEST_F(ScoreToolTest, JobsThatCannotStartThreadsStillScoreEveryPicture) {
+    const Outcome one = Run({"--jobs", "1", "a.jpg", "b b.jpg", "a.jpg"});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    for (const std::string& path : {folder.Path(), folder.File("tmp")})
+        ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
+    QStringList command;
+    if (::geteuid() == 0) command << "/usr/bin/setpriv" << "--reuid=65534" << "--regid=65534" << "--clear-groups";
+    command << "/usr/bin/prlimit" << "--nproc=1:1" << "--" << ORLENTA_SCORE_PATH << "--jobs" << "3" << "a.jpg"
+            << "b b.jpg" << "a.jpg";
+    const QString program = command.takeFirst();
+    const Outcome limited = Run(command, program);
+    EXPECT_EQ(limited.exitCode, 0) << limited.err;
+    EXPECT_EQ(limited.out, one.out);
+    EXPECT_EQ(limited.err, "");
 }
 
 TEST_F(ScoreToolTest, NamesAfterDoubleDashAreFilesEvenWhenTheyLookLikeOptions) {

@@ -8,8 +8,13 @@
 #include <sched.h>
 #include <vector>
 
+#include <QDir>
+
 #include "FakeAnalysis.h"
+#include "batch/AnalysePicture.h"
 #include "batch/BatchQueue.h"
+#include "common/JpegFixtures.h"
+#include "common/TestFiles.h"
 
 namespace orlenta {
 namespace {
@@ -126,6 +131,40 @@ TEST_F(WorkerTest, FailureIsReportedAndTheRunGoesOn) {
     EXPECT_TRUE(message.contains("/photos/b.jpg")) << message.toStdString();
     EXPECT_TRUE(message.contains("cannot read /photos/b.jpg")) << message.toStdString();
     EXPECT_EQ(runs, 1);
+}
+
+// The current folder for the lifetime of the object.
+class InFolder {
+public:
+    explicit InFolder(const std::string& path) : saved_(QDir::currentPath()) { QDir::setCurrent(QString::fromStdString(path)); }
+    ~InFolder() { QDir::setCurrent(saved_); }
+
+private:
+    QString saved_;
+};
+
+// A table that cannot be written does not make a good picture look failed:
+// the picture is shown, and the report says that its rows were not written
+// and where.
+TEST_F(WorkerTest, TableThatCannotBeWrittenIsReportedAsSuchAndThePictureIsShown) {
+    test::TempFolder folder;
+    test::WriteJpeg(folder.File("4.5 x.jpg"), test::MakeTestPicture(40, 30));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder.File("Stat.txt"))));
+    const InFolder here(folder.Path());
+    BatchQueue real(AnalysePicture, 96, 96);
+    QObject::connect(&real, &BatchQueue::PictureFinished, [this](int i) { finished.push_back(i); });
+    QObject::connect(&real, &BatchQueue::PictureFailed, [this](int i, const QString& message) {
+        failed.push_back(i);
+        messages.push_back(message);
+    });
+    ASSERT_EQ(real.AddPicture("4.5 x.jpg"), AddResult::Accepted);
+    real.StartWorker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !real.Running() && failed.size() == 1u; }, kWait));
+    EXPECT_EQ(std::string(real.Pictures()[0].State.Get()), kStateShown);
+    EXPECT_EQ(finished, std::vector<int>{0});
+    EXPECT_EQ(messages.at(0).toStdString(),
+              "4.5 x.jpg was analysed, but its training rows could not be written\n\n"
+              "Cannot open the table \"" + folder.File("Stat.txt") + "\": Is a directory");
 }
 
 TEST(FailureTextTest, NamesThePictureOnceAndTellsTheKindOfError) {

@@ -158,6 +158,32 @@ TEST(JpegReadAheadTest, RowsDoneWithGoAndTheDecoderKeepsBehindTheReaders) {
     EXPECT_EQ(bitmap.Pixel(1999, 100), 0u);
 }
 
+// Found by fuzzing: a picture lower than the decoder's batch of rows, read
+// with its whole height kept, had the decoder wait for the release of rows
+// it had not yet published while the reader waited for them.
+TEST(JpegReadAheadTest, AKeepSmallerThanABatchOfRowsNeverStallsTheReader) {
+    const Bitmap32 picture = test::MakeTestPicture(30, 10, 13);
+    TempFolder folder;
+    folder.Write("low.jpg", test::EncodeJpeg(picture, 85));
+    Bitmap32 expected;
+    ASSERT_TRUE(ReadJpegBitmap32(expected, folder.File("low.jpg")));
+    for (const int keep : {1, 6, 10, 16}) {
+        Bitmap32 bitmap;
+        JpegReadAhead ahead;
+        ASSERT_TRUE(ahead.Open(folder.File("low.jpg")));
+        RowGate& gate = ahead.Rows();
+        RowReader reader(&gate);
+        ahead.Start(bitmap, keep);
+        for (int y = 0; y < 10; ++y) {
+            ASSERT_TRUE(gate.WaitFor(y + 1)) << keep;
+            EXPECT_TRUE(std::equal(bitmap.ScanLine(y), bitmap.ScanLine(y) + 30, expected.ScanLine(y))) << keep;
+            reader.Release(y + 1);
+        }
+        reader.Release(RowGate::kAllRows);
+        EXPECT_TRUE(ahead.Finish()) << keep;
+    }
+}
+
 // With no reader to say what it is done with, every row stays.
 TEST(JpegReadAheadTest, WithoutReadersEveryRowStays) {
     const Bitmap32 picture = test::MakeTestPicture(2000, 1500, 12);

@@ -128,19 +128,26 @@ TEST(JpegWriteTest, ThirtyTwoBitRefusalsRaiseTheWriteErrorAndCreateNothing) {
     EXPECT_EQ(folder.Read("taken.jpg"), "kept");
 }
 
+// Each refusal names the file and says why, in the system's words where the
+// system refused.
 TEST(JpegWriteTest, RefusalsRaiseTheWriteErrorAndCreateNothing) {
-    struct Case { const char* what; PixelFormat format; int width; int quality; std::string name; };
+    struct Case { const char* what; PixelFormat format; int width; int quality; std::string name; std::string message; };
     TempFolder folder;
+    const std::string prefix = "Error writing JPEG to file \"";
+    const std::string a = prefix + folder.File("a.jpg") + "\": ";
+    const std::string notJpeg = a + "this picture cannot be written as a JPEG";
     const Case cases[] = {
-        {"32-bit bitmap", PixelFormat::Bits32, 8, 90, folder.File("a.jpg")},
-        {"16-bit bitmap", PixelFormat::Bits16, 8, 90, folder.File("a.jpg")},
-        {"1-bit bitmap", PixelFormat::Bits1, 8, 90, folder.File("a.jpg")},
-        {"negative quality", PixelFormat::Bits24, 8, -1, folder.File("a.jpg")},
-        {"empty bitmap", PixelFormat::Bits24, 0, 90, folder.File("a.jpg")},
-        {"folder that does not exist", PixelFormat::Bits24, 8, 90, folder.File("none/a.jpg")},
-        {"empty name", PixelFormat::Bits24, 8, 90, ""},
-        {"a folder as the name", PixelFormat::Bits24, 8, 90, folder.Path()},
-        {"name with a NUL byte", PixelFormat::Bits24, 8, 90, folder.File("a.jpg") + std::string(1, '\0')},
+        {"32-bit bitmap", PixelFormat::Bits32, 8, 90, folder.File("a.jpg"), notJpeg},
+        {"16-bit bitmap", PixelFormat::Bits16, 8, 90, folder.File("a.jpg"), notJpeg},
+        {"1-bit bitmap", PixelFormat::Bits1, 8, 90, folder.File("a.jpg"), notJpeg},
+        {"negative quality", PixelFormat::Bits24, 8, -1, folder.File("a.jpg"), notJpeg},
+        {"empty bitmap", PixelFormat::Bits24, 0, 90, folder.File("a.jpg"), notJpeg},
+        {"folder that does not exist", PixelFormat::Bits24, 8, 90, folder.File("none/a.jpg"),
+         prefix + folder.File("none/a.jpg") + "\": No such file or directory"},
+        {"empty name", PixelFormat::Bits24, 8, 90, "", prefix + "\": No such file or directory"},
+        {"a folder as the name", PixelFormat::Bits24, 8, 90, folder.Path(), prefix + folder.Path() + "\": Is a directory"},
+        {"name with a NUL byte", PixelFormat::Bits24, 8, 90, folder.File("a.jpg") + std::string(1, '\0'),
+         a + "the name holds a 0 byte"},
     };
     ASSERT_EQ(::mkfifo(folder.File("pipe.jpg").c_str(), 0600), 0);
     for (const CreateMode mode : {CreateMode::Replace, CreateMode::Exclusive}) {
@@ -154,7 +161,7 @@ TEST(JpegWriteTest, RefusalsRaiseTheWriteErrorAndCreateNothing) {
             WriteJpegBitmap(dib, c.name, c.quality);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const JpegWriteError& error) {
-            EXPECT_STREQ(error.what(), "Error writing JPEG to file") << c.what;
+            EXPECT_EQ(std::string(error.what()), c.message) << c.what;
         }
         EXPECT_FALSE(NameTaken(folder.File("a.jpg"))) << c.what;
     }
@@ -166,7 +173,14 @@ TEST(JpegWriteTest, AWriteThatFailsPartWayLeavesNoFile) {
     for (const CreateMode mode : {CreateMode::Replace, CreateMode::Exclusive}) {
         {
             test::FileSizeLimit limit(1000);
-            EXPECT_THROW(WriteJpegBitmap(dib, folder.File("a.jpg"), 90, mode), JpegWriteError);
+            try {
+                WriteJpegBitmap(dib, folder.File("a.jpg"), 90, mode);
+                ADD_FAILURE() << "no error";
+            } catch (const JpegWriteError& error) {
+                // As on a full disk: which file, and the system's reason.
+                EXPECT_EQ(std::string(error.what()),
+                          "Error writing JPEG to file \"" + folder.File("a.jpg") + "\": File too large");
+            }
         }
         EXPECT_FALSE(NameTaken(folder.File("a.jpg")));
     }

@@ -186,11 +186,46 @@ TEST_F(MoveToTrashTest, MovesTheFileIntoTheTrashWithItsOrigin) {
     EXPECT_FALSE(NameTaken(original));
     EXPECT_EQ(test::ReadWholeFile(Trash() + "/files/Снимок 1.JPG"), "one");
     const std::string info = test::ReadWholeFile(Trash() + "/info/Снимок 1.JPG.trashinfo");
-    // Where it came from, for the file manager's "restore" (Qt 6.4 writes
-    // the path as it is; later versions percent-encode it).
-    EXPECT_NE(info.find("Path=" + folder_.File("pictures/")), std::string::npos) << info;
+    // Where it came from, for the file manager's "restore", percent-encoded.
+    EXPECT_NE(info.find("\nPath=" + folder_.File("pictures/") + "%D0%A1%D0%BD%D0%B8%D0%BC%D0%BE%D0%BA%201.JPG\n"),
+              std::string::npos)
+        << info;
     // The data folder did not exist: it was made for its owner only.
     EXPECT_EQ(QFileInfo(Q(DataHome())).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+// The entry must read back as the name, whatever the name holds: one line
+// per key, the path percent-encoded, as file managers read it.
+TEST_F(MoveToTrashTest, TheTrashEntryFollowsTheTrashFormatForAnyName) {
+    struct Case { std::string name; std::string encoded; };
+    const Case cases[] = {
+        {"line\nbreak.JPG", "line%0Abreak.JPG"},
+        {"100% sure.JPG", "100%25%20sure.JPG"},
+        {"a#b?c&d=e.JPG", "a%23b%3Fc%26d%3De.JPG"},
+        {"tab\there\r.JPG", "tab%09here%0D.JPG"},
+        {"[Trash Info]\nPath=x.JPG", "%5BTrash%20Info%5D%0APath%3Dx.JPG"},
+    };
+    for (const Case& c : cases) {
+        folder_.Write("pictures/" + c.name, "p");
+        const TriageResult result = MoveToTrash(Q(folder_.File("pictures/" + c.name)));
+        ASSERT_TRUE(result.ok) << c.encoded << ": " << result.reason.toStdString();
+        const std::string info = test::ReadWholeFile(Trash() + "/info/" + c.name + ".trashinfo");
+        const std::string head = "[Trash Info]\nPath=" + folder_.File("pictures/") + c.encoded + "\nDeletionDate=";
+        ASSERT_EQ(info.substr(0, head.size()), head) << info;
+        // YYYY-MM-DDThh:mm:ss and the end of the entry.
+        const std::string date = info.substr(head.size());
+        EXPECT_EQ(date.size(), 20u) << date;
+        EXPECT_TRUE(date.size() == 20 && date[4] == '-' && date[7] == '-' && date[10] == 'T' && date[13] == ':' &&
+                    date[16] == ':' && date[19] == '\n')
+            << date;
+        // Read back as a file manager does: the path decodes to the original.
+        const size_t start = std::string("[Trash Info]\nPath=").size();
+        const QByteArray path = QByteArray::fromStdString(info.substr(start, info.find('\n', start) - start));
+        EXPECT_EQ(QByteArray::fromPercentEncoding(path).toStdString(), folder_.File("pictures/" + c.name));
+        EXPECT_EQ(test::ReadWholeFile(Trash() + "/files/" + c.name), "p");
+    }
+    // No temporary file is left among the entries.
+    EXPECT_EQ(QDir(Q(Trash() + "/info")).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(std::size(cases)));
 }
 
 TEST_F(MoveToTrashTest, TwoFilesOfOneNameAreBothKept) {

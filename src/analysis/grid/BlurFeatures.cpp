@@ -36,13 +36,13 @@ using Bytes16 = uint8_t __attribute__((vector_size(16)));
 // bytes dropped: four pixels at a time through one byte shuffle, the rest
 // one by one.
 ORLENTA_TARGET_CLONES void NarrowRowFrom(const uint32_t* row, int width, uint8_t* out, int x) {
-    const Bytes16 keep = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15};
     // Each step stores 16 bytes, the last 4 of them overwritten by the next
     // step; it stops while 16 bytes still fit in the output.
     for (; x + 6 <= width; x += 4) {
         Bytes16 pixels;
         std::memcpy(&pixels, row + x, sizeof pixels);
-        const Bytes16 narrowed = __builtin_shuffle(pixels, keep);
+        const Bytes16 narrowed =
+            __builtin_shufflevector(pixels, pixels, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
         std::memcpy(out + 3 * x, &narrowed, sizeof narrowed);
     }
     for (; x < width; ++x) std::memcpy(out + 3 * x, row + x, 3);

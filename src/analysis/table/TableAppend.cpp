@@ -24,17 +24,28 @@ struct OpenTable {
     bool created = false;
 };
 
+// In a folder that others may write to, a link put where the table goes
+// would have the rows appended to whatever it points at: a link is refused
+// and left alone, and the message says so.
+[[noreturn]] void FailOnLink(const std::string& path) {
+    throw InOutError("Cannot open the table \"" + path + "\": it is a symbolic link, and the rows are not written through it",
+                     ELOOP);
+}
+
 // O_EXCL tells whether this call made the file (and so owes it the header);
-// O_NONBLOCK keeps a FIFO without a reader from hanging the worker.
+// O_NONBLOCK keeps a FIFO without a reader from hanging the worker;
+// O_NOFOLLOW refuses a link in the table's place (O_EXCL alone never
+// follows one either).
 OpenTable Open(const std::string& path) {
-    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) return {fd, true};
         if (errno != EEXIST) Fail("create", path, errno);
         fd = ::open(path.c_str(), flags);
         if (fd >= 0) return {fd, false};
-        // Removed between the two opens (or a link to nothing): try again.
+        if (errno == ELOOP) FailOnLink(path);
+        // Removed between the two opens: try again.
         if (errno != ENOENT) Fail("open", path, errno);
     }
     Fail("open", path, ENOENT);

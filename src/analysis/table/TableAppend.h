@@ -10,7 +10,8 @@ namespace orlenta {
 // created and Header goes first. A failure to open throws InOutError before
 // anything is written; a failure to write or close cuts the file back to its
 // size before the call (removes it if this call created it) and throws
-// InOutError. Both carry errno.
+// InOutError. Both carry errno. A symbolic link in Path's place is never
+// followed: InOutError (ELOOP) naming it, the link and its target untouched.
 void AppendToTable(const std::string& path, const std::string& header, const std::string& body);
 
 }  // namespace orlenta

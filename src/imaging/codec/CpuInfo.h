@@ -20,8 +20,8 @@ extern TCpuInfo CpuInfo;
 
 void DetectCpu();  // once at start-up
 int ProcessorCode(const TCpuInfo& info);  // the code table (0 .. 6)
-// Stores ProcessorCode(CpuInfo) as "USECPU" in the system-wide settings
-// (key SOFTWARE/Intel Corporation/PLSuite/IJLib); a failure is silent.
+// Stores ProcessorCode(CpuInfo) as "IJLib/USECPU" in the system-wide
+// QSettings file of "Intel Corporation"/"PLSuite"; a failure is silent.
 void WriteJpegCpuSetting();
 
 }  // namespace orlenta

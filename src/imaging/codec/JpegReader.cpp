@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
+
+#include <jerror.h>
 
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
@@ -70,7 +73,7 @@ class JpegDecoder {
 public:
     explicit JpegDecoder(FILE* file) : source_(file) {
         cinfo_.err = AttachErrorManager(errors_);
-        created_ = RunGuarded(errors_, [&] {
+        created_ = Guard([&] {
             jpeg_create_decompress(&cinfo_);
             cinfo_.src = source_.Manager();
         });
@@ -83,7 +86,7 @@ public:
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
     bool ReadHeader() {
-        return created_ && RunGuarded(errors_, [&] {
+        return created_ && Guard([&] {
             jpeg_read_header(&cinfo_, TRUE);
             NoteScan();
         });
@@ -103,6 +106,14 @@ public:
     bool ReadAndDiscard();
 
 private:
+    // RunGuarded, and a failure for want of memory raised as such: a good
+    // photo must not be called damaged because memory ran short.
+    template <class Step>
+    bool Guard(Step&& step) {
+        if (RunGuarded(errors_, step)) return true;
+        if (errors_.pub.msg_code == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
+        return false;
+    }
     // The library calls this before it reads on through a file of several
     // scans, the current scan's header read.
     static void OnProgress(j_common_ptr common);
@@ -153,7 +164,7 @@ bool JpegDecoder::NothingMissing() const {
 // upsampling) are set on purpose: every libjpeg-turbo build then gives the
 // same pixels, and so the same scores.
 bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const JpegFrame& target) {
-    const bool started = RunGuarded(errors_, [&] {
+    const bool started = Guard([&] {
         cinfo_.scale_num = 1;
         cinfo_.scale_denom = scale >= 1 && scale <= 3 ? 1u << scale : 1u;
         cinfo_.out_color_space = space;
@@ -171,7 +182,7 @@ bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const 
 // time so that the library needs no row buffer of its own.
 template <class RowOf, class Done>
 bool JpegDecoder::ReadRows(RowOf rowOf, Done done) {
-    const bool read = RunGuarded(errors_, [&] {
+    const bool read = Guard([&] {
         JSAMPROW rows[kJpegRowsPerCall];
         while (cinfo_.output_scanline < cinfo_.output_height && !errors_.dataLost) {
             const int first = static_cast<int>(cinfo_.output_scanline);
@@ -192,7 +203,7 @@ bool JpegDecoder::ReadRows(RowOf rowOf, Done done) {
 // Decodes every row in the file's own colour space into one scratch row.
 bool JpegDecoder::ReadAndDiscard() {
     std::vector<JSAMPLE> row;
-    const bool read = RunGuarded(errors_, [&] {
+    const bool read = Guard([&] {
         jpeg_start_decompress(&cinfo_);
         row.resize(static_cast<size_t>(cinfo_.output_width) * cinfo_.output_components);
         JSAMPROW rows[1] = {row.data()};
@@ -360,27 +371,35 @@ void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
     auto decode = [this, &bitmap](int keepRows) {
         int discarded = 0;
         int published = 0;
-        read_ = decoding_->source.Decoder().ReadRows(
-            RowsOf(bitmap),
-            [&](int rows) {
-                // Rows go out in batches: a reader that catches up with the
-                // decoder sleeps until the next batch, and each wake-up
-                // costs a context switch that also delays the decoder.
-                const int mustKeep = rows + kJpegRowsPerCall - keepRows;
-                const bool last = rows == bitmap.Height();
-                const bool wouldWait = keepRows > 0 && !last && rows_.Released() < mustKeep;
-                if (last || wouldWait || rows - published >= kJpegRowsPublished) {
-                    rows_.Publish(rows);
-                    published = rows;
-                }
-                if (keepRows <= 0) return;
-                const int released = std::min(rows_.Released(), rows);
-                if (released > discarded) {
-                    bitmap.RecycleRowsAbove(released, rows);
-                    discarded = released;
-                }
-                if (!last) rows_.WaitForRelease(mustKeep);
-            });
+        const auto onRows = [&](int rows) {
+            // Rows go out in batches: a reader that catches up with the
+            // decoder sleeps until the next batch, and each wake-up
+            // costs a context switch that also delays the decoder.
+            const int mustKeep = rows + kJpegRowsPerCall - keepRows;
+            const bool last = rows == bitmap.Height();
+            const bool wouldWait = keepRows > 0 && !last && rows_.Released() < mustKeep;
+            if (last || wouldWait || rows - published >= kJpegRowsPublished) {
+                rows_.Publish(rows);
+                published = rows;
+            }
+            if (keepRows <= 0) return;
+            const int released = std::min(rows_.Released(), rows);
+            if (released > discarded) {
+                bitmap.RecycleRowsAbove(released, rows);
+                discarded = released;
+            }
+            // Never for rows not published yet: a reader that needs
+            // them could not release them (a keep below a batch of rows).
+            if (!last) rows_.WaitForRelease(std::min(mustKeep, published));
+        };
+        // A lack of memory on this thread ends the reading like a damaged
+        // file; the caller then reads the picture the plain way, which
+        // raises it where it can be reported.
+        try {
+            read_ = decoding_->source.Decoder().ReadRows(RowsOf(bitmap), onRows);
+        } catch (...) {
+            read_ = false;
+        }
         rows_.Close();
     };
     try {

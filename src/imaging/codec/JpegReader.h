@@ -1,7 +1,7 @@
 #pragma once
 // JPEG reading over libjpeg-turbo, straight from the file into the bitmap's
 // own rows. No libjpeg failure can end the process: every one comes back as
-// false.
+// false, except a lack of memory (std::bad_alloc, never "damaged").
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -4,18 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <vector>
 
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
 #include "imaging/codec/JpegWriter.h"
 #include "imaging/codec/JpegLibrary.h"
+#include <jerror.h>
 #include "util/Errors.h"
 
 namespace orlenta {
 
 namespace {
+
+[[noreturn]] void Fail(const std::string& fileName, int code) {
+    throw JpegWriteError(fileName, std::system_category().message(code));
+}
 
 int OpenFlags(CreateMode mode) {
     // Non-blocking only so that a pipe without a reader fails instead of
@@ -32,12 +40,14 @@ public:
         const mode_t permissions = mode == CreateMode::Exclusive ? 0600 : 0644;  // less the umask
         const int fd = ::open(name.c_str(), OpenFlags(mode), permissions);
         if (fd < 0)
-            throw JpegWriteError();
-        if (::fstat(fd, &status_) != 0 || !S_ISREG(status_.st_mode) ||
-            !(file_ = ::fdopen(fd, "wb"))) {
+            Fail(name, errno);
+        if (::fstat(fd, &status_) != 0 || !(file_ = ::fdopen(fd, "wb"))) {
+            const int code = errno;
             ::close(fd);
-            throw JpegWriteError();
+            Fail(name, code);
         }
+        if (!S_ISREG(status_.st_mode))
+            throw JpegWriteError(name, "it is not a regular file");
     }
     ~OutputFile() {
         if (file_)
@@ -52,11 +62,14 @@ public:
 
     // Flushes and closes; a write error that only shows now is a failure too.
     void Commit() {
+        errno = 0;
         const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+        int code = errno;
         const bool closed = std::fclose(file_) == 0;
+        if (written) code = errno;
         file_ = nullptr;
         if (!written || !closed)
-            throw JpegWriteError();
+            Fail(name_, code != 0 ? code : EIO);
         committed_ = true;
     }
 
@@ -89,6 +102,9 @@ public:
     template <class RowOf>
     bool Encode(int width, int height, J_COLOR_SPACE space, int components, RowOf rowOf, int quality,
                 FILE* file);
+
+    // The library's own allocation failed: a lack of memory, not of the file.
+    bool OutOfMemory() const { return errors_.pub.msg_code == JERR_OUT_OF_MEMORY; }
 
 private:
     jpeg_compress_struct cinfo_{};
@@ -128,19 +144,34 @@ bool JpegEncoder::Encode(int width, int height, J_COLOR_SPACE space, int compone
     });
 }
 
-// Writes through Encode into FileName; every failure is one JpegWriteError
-// and leaves no file.
+// Writes through Encode into FileName; every failure is a JpegWriteError
+// naming the file and saying why (a lack of memory stays what it is, so
+// that it is reported as such), and leaves no file.
 template <class Encode>
 void WriteFile(const std::string& fileName, CreateMode mode, Encode encode) {
     try {
         OutputFile file(fileName, mode);
         JpegEncoder encoder;
-        if (!encode(encoder, file.Stream()))
-            throw JpegWriteError();
+        errno = 0;
+        if (!encode(encoder, file.Stream())) {
+            // The library stops at the first write the system refused.
+            const int code = errno;
+            if (encoder.OutOfMemory()) throw std::bad_alloc();
+            if (std::ferror(file.Stream())) Fail(fileName, code != 0 ? code : EIO);
+            throw JpegWriteError(fileName, "the JPEG library could not encode the picture");
+        }
         file.Commit();
+    } catch (const JpegWriteError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
-        throw JpegWriteError();  // whatever went wrong, the caller learns one thing
+        throw JpegWriteError(fileName, "an unexpected failure");
     }
+}
+
+std::string Printable(const std::string& fileName) {
+    return fileName.substr(0, fileName.find('\0'));
 }
 
 }  // namespace
@@ -148,9 +179,10 @@ void WriteFile(const std::string& fileName, CreateMode mode, Encode encode) {
 bool WriteJpegBitmap(Dib& bitmap, const std::string& fileName, int quality, CreateMode mode) {
     const int channels = JpegChannelsOf(bitmap);
     SectionDescription section;
-    if (channels == 0 || quality < 0 || bitmap.Empty() || !bitmap.GetSection(section) ||
-        fileName.find('\0') != std::string::npos)
-        throw JpegWriteError();
+    if (channels == 0 || quality < 0 || bitmap.Empty() || !bitmap.GetSection(section))
+        throw JpegWriteError(fileName, "this picture cannot be written as a JPEG");
+    if (fileName.find('\0') != std::string::npos)
+        throw JpegWriteError(Printable(fileName), "the name holds a 0 byte");
 
     std::vector<uint8_t> widened(channels == 1 ? static_cast<size_t>(bitmap.Width()) * 3 : 0);
     WriteFile(fileName, mode, [&](JpegEncoder& encoder, FILE* stream) {
@@ -164,8 +196,9 @@ bool WriteJpegBitmap(Dib& bitmap, const std::string& fileName, int quality, Crea
 // The alpha byte is skipped by the library itself: the file is the one a
 // 24-bit copy of the bitmap would give, without making that copy.
 bool WriteJpegBitmap32(const Bitmap32& bitmap, const std::string& fileName, int quality, CreateMode mode) {
-    if (quality < 0 || bitmap.Empty() || fileName.find('\0') != std::string::npos)
-        throw JpegWriteError();
+    if (quality < 0 || bitmap.Empty()) throw JpegWriteError(fileName, "this picture cannot be written as a JPEG");
+    if (fileName.find('\0') != std::string::npos)
+        throw JpegWriteError(Printable(fileName), "the name holds a 0 byte");
     WriteFile(fileName, mode, [&](JpegEncoder& encoder, FILE* stream) {
         return encoder.Encode(
             bitmap.Width(), bitmap.Height(), JCS_EXT_BGRX, 4,

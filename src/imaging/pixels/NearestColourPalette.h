@@ -1,6 +1,6 @@
 #pragma once
-// A palette that answers which of its entries lies nearest to a colour: the
-// stand-in for the system's palette matching. Nearest means the smallest sum
+// A palette that answers which of its entries lies nearest to a colour, for
+// the bitmaps of 8 bits or less whose pixels are palette indices. Nearest means the smallest sum
 // of squared red, green and blue differences; of equally near entries the
 // lowest index wins, so an exact match always returns its (first) entry.
 #include <cstdint>

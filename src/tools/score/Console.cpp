@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/score/ReportFormat.h"
 #include "tools/score/ScoreOptions.h"
 #include "tools/score/StopSignals.h"
 
@@ -40,7 +41,8 @@ std::string Console::WriteFailure() {
 void Console::Error(const std::string& message) {
     std::lock_guard lock(mutex_);
     ClearProgress();
-    std::fprintf(stderr, "%s: %s\n", kToolName, message.c_str());
+    // Messages carry names, which may hold anything but a '/' and a 0 byte.
+    std::fprintf(stderr, "%s: %s\n", kToolName, TerminalText(message).c_str());
     DrawProgress();
 }
 
@@ -48,9 +50,7 @@ void Console::Progress(const std::string& name) {
     std::lock_guard lock(mutex_);
     ++done_;
     // A name could carry control characters that the terminal would obey.
-    lastName_ = name;
-    for (char& c : lastName_)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    lastName_ = TerminalText(name);
     DrawProgress();
 }
 

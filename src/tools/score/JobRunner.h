@@ -12,7 +12,9 @@
 namespace orlenta::score {
 
 // Calls Work(i) once for every i in 0 .. Count - 1 on Threads threads; the
-// indices are taken up in ascending order. Work must not throw.
+// indices are taken up in ascending order. Work must not throw. Where the
+// system gives fewer threads, the ones it gives (at least the calling one)
+// do all the work.
 void RunParallel(size_t count, int threads, const std::function<void(size_t)>& work);
 
 // Lets index i through only after every index below it has passed. Every

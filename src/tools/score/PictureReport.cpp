@@ -94,19 +94,21 @@ PictureReport ScorePicture(const std::string& path, size_t index, const JobSetti
                            Turnstile& statTurns) {
     PictureReport report;
     report.path = path;
-    auto pic = std::make_unique<TSharpPic>();  // its temporary files go with it
-    const bool analysed = Guarded(report, true, [&] { Analyse(*pic, report, !settings.mapDir.empty(), settings.analysis); });
+    std::unique_ptr<TSharpPic> pic;  // its temporary files go with it
+    const bool analysed = Guarded(report, true, [&] {
+        pic = std::make_unique<TSharpPic>();
+        Analyse(*pic, report, !settings.mapDir.empty(), settings.analysis);
+    });
     if (settings.statFile) {
         Turnstile::Pass turn(statTurns, index);  // failed pictures pass too, or the rest would wait
         if (analysed) Guarded(report, false, [&] { ExportStat(*pic, *settings.statFile); });
     }
-    if (report.Ok()) {
-        FillReport(report, *pic);
+    if (report.Ok() && Guarded(report, false, [&] { FillReport(report, *pic); })) {
         if (!settings.mapDir.empty())
             Guarded(report, false, [&] { WritePicturePngs(*pic, settings.mapDir, index, path); });
         if (settings.xmp && report.Ok()) report.sidecar = WriteSidecar(path, report.mean, settings.rejectBelow);
     }
-    pic->Compact();
+    if (pic) pic->Compact();
     return report;
 }
 

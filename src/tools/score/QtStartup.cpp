@@ -5,19 +5,42 @@
 #include <clocale>
 
 #include "batch/PictSt.h"
+#include "batch/TempFolder.h"
 #include "imaging/codec/JPEG_IO.h"
 #include "util/Parallel.h"
 #include "util/func.h"
 
 namespace orlenta::score {
 
+namespace {
+
+// The tool's stderr carries its own messages only: Qt's (a library's warning
+// about a picture it read all the same, a note about the session) are kept
+// in the log, where they help to find a fault without mixing into what
+// scripts read.
+void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    WriteLog("Qt: " + text.toStdString(), 1);
+}
+
+// Without a runtime folder Qt makes one of its own in the temporary folder
+// and leaves it there: the run's private folder serves instead (the owner's
+// alone, removed at the end).
+void ProvideRuntimeFolder() {
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(orlenta::TempFolderPath()));
+}
+
+}  // namespace
+
 std::unique_ptr<QCoreApplication> StartHeadless(const char* programName, bool drawsPictures) {
+    qInstallMessageHandler(LogQtMessage);
     // The application object keeps references to these for its whole life.
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(programName), nullptr};
     std::unique_ptr<QCoreApplication> app;
     if (drawsPictures) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        ProvideRuntimeFolder();
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

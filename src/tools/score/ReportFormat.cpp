@@ -44,6 +44,13 @@ size_t Utf8SequenceLength(const std::string& bytes, size_t at) {
     return length;
 }
 
+// \xHH of one byte, or \u00HH of a code point below U+0100.
+void AppendHex(std::string& out, const char* prefix, unsigned value) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "%s%02x", prefix, value);
+    out += escaped;
+}
+
 void AppendEscapedAscii(std::string& out, char c) {
     switch (c) {
         case '"': out += "\\\""; return;
@@ -55,10 +62,8 @@ void AppendEscapedAscii(std::string& out, char c) {
         case '\t': out += "\\t"; return;
         default: break;
     }
-    if (static_cast<unsigned char>(c) < 0x20) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-        out += escaped;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        AppendHex(out, "\\u00", static_cast<unsigned char>(c));
     } else {
         out += c;
     }
@@ -79,12 +84,47 @@ std::string JsonString(const std::string& bytes) {
             ++at;
         } else if (length == 1) {
             AppendEscapedAscii(out, bytes[at++]);
+        } else if (length == 2 && static_cast<unsigned char>(bytes[at]) == 0xC2 &&
+                   static_cast<unsigned char>(bytes[at + 1]) <= 0x9F) {
+            // A C1 control, which a terminal would obey: the same string in JSON.
+            AppendHex(out, "\\u00", static_cast<unsigned char>(bytes[at + 1]));
+            at += 2;
         } else {
             out.append(bytes, at, length);
             at += length;
         }
     }
     return out + "\"";
+}
+
+std::string TerminalText(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+        const size_t length = Utf8SequenceLength(bytes, at);
+        if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F || (length == 0 && byte >= 0x80 && byte <= 0x9F)) {
+            AppendHex(out, "\\x", byte);
+        } else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(bytes[at + 1]) <= 0x9F) {
+            AppendHex(out, "\\u00", static_cast<unsigned char>(bytes[at + 1]));
+            at += 2;
+            continue;
+        } else if (length > 1) {
+            out.append(bytes, at, length);
+            at += length;
+            continue;
+        } else {
+            out += static_cast<char>(byte);
+        }
+        ++at;
+    }
+    return out;
 }
 
 std::string ShortestDouble(double value) {
@@ -101,8 +141,9 @@ std::string BadgeColourWord(double mean) {
 }
 
 std::string FormatLine(const PictureReport& report) {
-    std::string line = FormatFixed(report.mean, 2) + "\t" + BadgeColourWord(report.mean) + "\t" + report.path;
-    if (report.sidecar.action != SidecarReport::Action::None) line += "\t" + SidecarColumn(report.sidecar);
+    std::string line =
+        FormatFixed(report.mean, 2) + "\t" + BadgeColourWord(report.mean) + "\t" + TerminalText(report.path);
+    if (report.sidecar.action != SidecarReport::Action::None) line += "\t" + TerminalText(SidecarColumn(report.sidecar));
     return line + "\n";
 }
 

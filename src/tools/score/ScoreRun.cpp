@@ -1,6 +1,7 @@
 #include "tools/score/ScoreRun.h"
 
 #include <atomic>
+#include <new>
 
 #include "tools/score/Console.h"
 #include "tools/score/JobRunner.h"
@@ -31,7 +32,14 @@ int RunScoring(const ScoreOptions& options) {
     });
     Turnstile statTurns;
     RunParallel(options.files.size(), options.jobs, [&](size_t index) {
-        PictureReport report = ScorePicture(options.files[index], index, settings, statTurns);
+        PictureReport report;
+        try {
+            report = ScorePicture(options.files[index], index, settings, statTurns);
+        } catch (const std::bad_alloc&) {  // not even the report could be made
+            report = PictureReport();
+            report.path = options.files[index];
+            report.error = report.path + ": there is not enough memory to analyse this picture";
+        }
         console.Progress(report.path);
         delivery.Arrive(index, std::move(report));
     });

@@ -4,6 +4,7 @@
 
 #include "batch/TempFolder.h"
 #include "tools/score/QtStartup.h"
+#include "tools/score/ReportFormat.h"
 #include "tools/score/ScoreOptions.h"
 #include "tools/score/ScoreRun.h"
 #include "tools/score/StopSignals.h"
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
         case Action::Help: std::fputs(HelpText().c_str(), stdout); return 0;
         case Action::Version: std::printf("%s\n", kToolVersion); return 0;
         case Action::UsageError:
-            std::fprintf(stderr, "%s: %s\n%s", kToolName, parsed.error.c_str(), UsageText().c_str());
+            std::fprintf(stderr, "%s: %s\n%s", kToolName, TerminalText(parsed.error).c_str(),
+                         UsageText().c_str());
             return 2;
         case Action::Score: break;
     }
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
         if (const int signal = StopSignal()) EndBySignal(signal);
         return status;
     } catch (const std::exception& e) {  // the start-up itself failed
-        std::fprintf(stderr, "%s: %s\n", kToolName, e.what());
+        std::fprintf(stderr, "%s: %s\n", kToolName, TerminalText(e.what()).c_str());
         orlenta::RemoveTempFolder();
         return 1;
     }
