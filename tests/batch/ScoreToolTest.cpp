@@ -380,6 +380,10 @@ TEST_F(ScoreToolTest, JobsThatCannotStartThreadsStillScoreEveryPicture) {
         ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
     QStringList command;
     if (::geteuid() == 0) command << "/usr/bin/setpriv" << "--reuid=65534" << "--regid=65534" << "--clear-groups";
+    // A sanitizer build's leak check needs a thread of its own at exit, which
+    // this limit forbids; the check is not what this test is about.
+    const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
+    command << "/usr/bin/env" << "ASAN_OPTIONS=" + QString::fromLocal8Bit(asanOptions) + ":detect_leaks=0";
     command << "/usr/bin/prlimit" << "--nproc=1:1" << "--" << ORLENTA_SCORE_PATH << "--jobs" << "3" << "a.jpg"
             << "b b.jpg" << "a.jpg";
     const QString program = command.takeFirst();
