@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/PictureLoader.h"
 #include "imaging/resample/CubicResampler.h"
 #include "imaging/resample/FastResampler.h"
-#include "imaging/load/PictureLoader.h"
 
 namespace orlenta {
 namespace {

@@ -51,7 +51,8 @@ void BM_FormulaFastRows(benchmark::State& state) {
     std::vector<CellSample> cells = PhotoLikeCells();
     const FastCellFormula& formula = FastCellFormula::Instance();
     for (auto _ : state)
-        for (int row = 0; row < kRows; ++row) formula.ScoreCells(cells.data() + static_cast<size_t>(row) * kColumns, kColumns);
+        for (int row = 0; row < kRows; ++row)
+            formula.ScoreCells(cells.data() + static_cast<size_t>(row) * kColumns, kColumns);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size()));
 }
 BENCHMARK(BM_FormulaFastRows)->Unit(benchmark::kMillisecond);

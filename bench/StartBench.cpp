@@ -6,8 +6,8 @@
 // orlenta-score on the same file).
 #include <benchmark/benchmark.h>
 
-#include <QFileInfo>
 #include <unistd.h>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdint>
@@ -173,8 +173,9 @@ std::unique_ptr<MapBaseSums> MapBaseOf(const TSharpPic& pic) {
     base->rows = MapSquareSpans(pic.RowCentres, pic.GridStep);
     base->columns = MapSquareSpans(pic.ColumnCentres, pic.GridStep);
     Bitmap32 work(1200, 900);
-    FitRowsFastWithHoles(source.Width(), source.Height(), [&](int y, uint32_t*) { return source.ScanLine(y); }, work,
-                         base->rows, base->columns, base->sums, Options().threads);
+    FitRowsFastWithHoles(
+        source.Width(), source.Height(), [&](int y, uint32_t*) { return source.ScanLine(y); }, work, base->rows,
+        base->columns, base->sums, Options().threads);
     return base;
 }
 

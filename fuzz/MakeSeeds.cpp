@@ -45,8 +45,9 @@ QImage Pattern(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 255) / std::max(1, width - 1), (y * 255) / std::max(1, height - 1),
-                                      ((x / 3 + y / 3) % 2) * 255));
+            image.setPixel(x, y,
+                           qRgb((x * 255) / std::max(1, width - 1), (y * 255) / std::max(1, height - 1),
+                                ((x / 3 + y / 3) % 2) * 255));
     return image;
 }
 
@@ -85,8 +86,9 @@ Bytes EncodeJpeg(const JpegKind& kind) {
             const QRgb* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(cinfo.next_scanline));
             for (int x = 0; x < kind.width; ++x)
                 for (int c = 0; c < kind.components; ++c)
-                    row[x * kind.components + c] =
-                        static_cast<uint8_t>(c == 0 ? qRed(pixels[x]) : c == 1 ? qGreen(pixels[x]) : qBlue(pixels[x]));
+                    row[x * kind.components + c] = static_cast<uint8_t>(c == 0   ? qRed(pixels[x])
+                                                                        : c == 1 ? qGreen(pixels[x])
+                                                                                 : qBlue(pixels[x]));
             JSAMPROW rows[] = {row.data()};
             jpeg_write_scanlines(&cinfo, rows, 1);
         }
@@ -133,10 +135,8 @@ QByteArray Encode(const QImage& image, const char* format) {
 // A 2 x 2 GIF with a four-colour table: LZW minimum code size 2, the codes
 // clear, 0, 1, 2, 3, end, packed from the low bit.
 QByteArray HandMadeGif() {
-    const Bytes bytes = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x81, 0, 0,
-                         0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
-                         0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0,
-                         2, 3, 0x44, 0x34, 0x05, 0, 0x3B};
+    const Bytes bytes = {'G', 'I', 'F', '8', '9',  'a', 2, 0, 2, 0, 0x81, 0, 0, 0, 0, 0, 255,  0,    0,    0, 255,
+                         0,   0,   0,   255, 0x2C, 0,   0, 0, 0, 2, 0,    2, 0, 0, 2, 3, 0x44, 0x34, 0x05, 0, 0x3B};
     return FromBytes(bytes);
 }
 
@@ -154,11 +154,11 @@ void PictureSeeds() {
         const QImage* image;
         const char* name;
     } pictures[] = {
-        {"png", &alpha, "alpha"}, {"png", &indexed, "indexed"}, {"bmp", &indexed, "indexed"},
-        {"bmp", &alpha, "alpha"}, {"tif", &alpha, "alpha"},     {"tif", &mono, "mono"},
-        {"tga", &alpha, "alpha"}, {"webp", &alpha, "alpha"},    {"ppm", &alpha, "colour"},
-        {"pgm", &indexed, "grey"}, {"pbm", &mono, "mono"},      {"ico", &alpha, "alpha"},
-        {"xpm", &indexed, "indexed"}, {"xbm", &mono, "mono"},   {"wbmp", &mono, "mono"},
+        {"png", &alpha, "alpha"},     {"png", &indexed, "indexed"}, {"bmp", &indexed, "indexed"},
+        {"bmp", &alpha, "alpha"},     {"tif", &alpha, "alpha"},     {"tif", &mono, "mono"},
+        {"tga", &alpha, "alpha"},     {"webp", &alpha, "alpha"},    {"ppm", &alpha, "colour"},
+        {"pgm", &indexed, "grey"},    {"pbm", &mono, "mono"},       {"ico", &alpha, "alpha"},
+        {"xpm", &indexed, "indexed"}, {"xbm", &mono, "mono"},       {"wbmp", &mono, "mono"},
     };
     for (const auto& picture : pictures) {
         const QByteArray bytes = Encode(*picture.image, picture.format);
@@ -201,11 +201,26 @@ QByteArray Utf16Bytes(const QString& text) {
     return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
-const char* const kNames[] = {
-    "4.5 beach.jpg", "6 a.JPG", "0 x.jpg", "-0 x.jpg", "7 too high.jpg", "4,5 comma.jpg",
-    "1e0 exp.jpg", "nan z.jpg", "inf y.jpg", "5.25 three.jpg", " leading.jpg", "2.  two.jpg",
-    "noblank.jpg", "３ wide digit.jpg", "4.5\tbeach.jpg", "0x1 hex.jpg", "+3 plus.jpg",
-    "/home/anna/Фото/5 лес.jpg", "C:\\Photos\\5 x.jpg", "😀 face.jpg"};
+const char* const kNames[] = {"4.5 beach.jpg",
+                              "6 a.JPG",
+                              "0 x.jpg",
+                              "-0 x.jpg",
+                              "7 too high.jpg",
+                              "4,5 comma.jpg",
+                              "1e0 exp.jpg",
+                              "nan z.jpg",
+                              "inf y.jpg",
+                              "5.25 three.jpg",
+                              " leading.jpg",
+                              "2.  two.jpg",
+                              "noblank.jpg",
+                              "３ wide digit.jpg",
+                              "4.5\tbeach.jpg",
+                              "0x1 hex.jpg",
+                              "+3 plus.jpg",
+                              "/home/anna/Фото/5 лес.jpg",
+                              "C:\\Photos\\5 x.jpg",
+                              "😀 face.jpg"};
 
 void NameSeeds() {
     int i = 0;

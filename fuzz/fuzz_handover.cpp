@@ -19,8 +19,8 @@ using namespace orlenta::ui;
 void CheckAccepted(const QByteArray& bytes, const HandOver& handOver) {
     // Not the same bytes: a length may be written with leading zeros.
     HandOver again;
-    if (DecodeHandOver(EncodeHandOver(handOver), again) != DecodeStatus::Complete ||
-        again.folder != handOver.folder || again.arguments != handOver.arguments)
+    if (DecodeHandOver(EncodeHandOver(handOver), again) != DecodeStatus::Complete || again.folder != handOver.folder ||
+        again.arguments != handOver.arguments)
         std::abort();
     // A few beginnings only: every one would make the check quadratic.
     for (qsizetype n : {qsizetype{0}, bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
@@ -57,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status == DecodeStatus::Complete) CheckAccepted(bytes, handOver);
     CheckRoundTrip(bytes);
     // An untouched result after a refusal: nothing half-read reaches the window.
-    if (status != DecodeStatus::Complete && (!handOver.folder.isEmpty() || !handOver.arguments.isEmpty()))
-        std::abort();
+    if (status != DecodeStatus::Complete && (!handOver.folder.isEmpty() || !handOver.arguments.isEmpty())) std::abort();
     return 0;
 }

@@ -17,7 +17,6 @@ namespace {
 
 using namespace orlenta;
 
-
 // The loader's own decoding limit lets Qt allocate up to about 1.6 GB for a
 // picture within the limits: correct, but it would make every such input
 // take seconds. A small limit tests the same refusal path faster.

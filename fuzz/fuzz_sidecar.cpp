@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Stars the photographer gave stay; anything else became a reject.
     const RatingRead after = ReadRating(picture);
     if (!after.Ok()) std::abort();
-    if (read.rating.ChosenStars() ? after.rating.value != read.rating.value
-                                  : after.rating.value != kRejected)
+    if (read.rating.ChosenStars() ? after.rating.value != read.rating.value : after.rating.value != kRejected)
         std::abort();
     if (!WriteRating(picture, 3).Ok() || ReadRating(picture).rating.value != 3) std::abort();
     return 0;

@@ -63,8 +63,7 @@ void BatchQueue::StartWorker() {
         JvThreadLoadsExecute();
         HappensBefore(&thread_);  // the run is over: see ReapThread
     }));
-    connect(thread_.get(), &QThread::finished, this, &BatchQueue::OnThreadFinished,
-            Qt::QueuedConnection);
+    connect(thread_.get(), &QThread::finished, this, &BatchQueue::OnThreadFinished, Qt::QueuedConnection);
     thread_->start(QThread::IdlePriority);
 }
 
@@ -80,8 +79,7 @@ void BatchQueue::JvThreadLoadsExecute() {
         if (StopRequested || abandon_) continue;
         // The main thread waits for this thread only in WaitForWorker, which
         // serves this very call while it waits; so this cannot deadlock.
-        QMetaObject::invokeMethod(this, &BatchQueue::ShowFinishedPictures,
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(this, &BatchQueue::ShowFinishedPictures, Qt::BlockingQueuedConnection);
     }
     seenCount_.store(i);
 }
@@ -159,8 +157,7 @@ void BatchQueue::OnThreadFinished() {
 void BatchQueue::WaitForWorker() {
     // The worker may be blocked in ShowFinishedPictures, which only this
     // thread can run: serve this object's posted calls between short waits.
-    while (thread_ && !thread_->wait(QDeadlineTimer(20)))
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    while (thread_ && !thread_->wait(QDeadlineTimer(20))) QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     ReapThread();
 }
 

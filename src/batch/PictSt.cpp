@@ -2,9 +2,9 @@
 // the stages it sequences, Compact and destruction.
 #include "batch/PictSt.h"
 
-#include <QFile>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QFile>
 
 #include <cerrno>
 #include <mutex>
@@ -162,8 +162,7 @@ void RunStages(TSharpPic& pic) {
 }  // namespace
 
 TSharpPic::TSharpPic()
-    : WorkBitmap(std::make_unique<Bitmap32>(20, 20)),
-      MapBitmap(std::make_unique<Bitmap32>(20, 20)),
+    : WorkBitmap(std::make_unique<Bitmap32>(20, 20)), MapBitmap(std::make_unique<Bitmap32>(20, 20)),
       ThumbBitmap(std::make_unique<Bitmap32>(96, 96)) {}
 
 TSharpPic::~TSharpPic() {

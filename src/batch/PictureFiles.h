@@ -20,7 +20,6 @@ void ReadPictureFile(const std::string& path, Bitmap32& dest, std::string& failu
 // Writes Source as a 24-bit JPEG of Quality (alpha dropped).
 // Start writes its temporary files into names it has just taken
 // exclusively (made empty where no file was, never through a link).
-void WriteJpegFile(const std::string& path, const Bitmap32& source, int quality,
-                   CreateMode mode = CreateMode::Replace);
+void WriteJpegFile(const std::string& path, const Bitmap32& source, int quality, CreateMode mode = CreateMode::Replace);
 
 }  // namespace orlenta

@@ -33,9 +33,8 @@ int RowsToKeep(const TSharpPic& picture, int width, int height) {
     if (int64_t{width} * height * 4 < kBytesWorthDropping) return 0;
     if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return 0;
     // No fit, or one that reads its rows once, in order.
-    const bool fitLetsRowsGo =
-        picture.ScoresOnly ||
-        FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height()) > 0;
+    const bool fitLetsRowsGo = picture.ScoresOnly || FastFitRowSpan(width, height, picture.WorkBitmap->Width(),
+                                                                    picture.WorkBitmap->Height()) > 0;
     return fitLetsRowsGo ? height : 0;
 }
 
@@ -57,8 +56,8 @@ void FitWorkAndMapBase(TSharpPic& picture, const FollowedRows& rows) {
         return static_cast<const uint32_t*>(source.ScanLine(y));
     };
     const RowsDone done = [&](int firstStillRead) { rows.reader.Release(firstStillRead); };
-    if (FitRowsFastWithHoles(width, height, following, *picture.WorkBitmap, base->rows, base->columns, base->sums,
-                             1, done)) {
+    if (FitRowsFastWithHoles(width, height, following, *picture.WorkBitmap, base->rows, base->columns, base->sums, 1,
+                             done)) {
         if (!base->sums.Empty()) picture.MapBase = std::move(base);
         return;
     }

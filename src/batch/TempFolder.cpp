@@ -1,5 +1,8 @@
 #include "batch/TempFolder.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -8,9 +11,6 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "util/Errors.h"
 
@@ -47,8 +47,7 @@ void RemoveStaleFolders(const std::string& parent) {
         const pid_t pid = PidOfFolderName(entry.path().filename().string());
         if (pid <= 0 || pid == ::getpid()) continue;
         struct stat info {};
-        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-            continue;
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
         std::error_code ignored;
         std::filesystem::remove_all(entry.path(), ignored);
@@ -61,10 +60,9 @@ std::string MakeFolder() {
     // exist; the folder must not end up in "/" instead.
     if (parent.empty()) {
         const std::string tmpdir = qEnvironmentVariable("TMPDIR").toStdString();
-        throw InOutError(
-            "Cannot create a private folder for temporary files: the system's folder for them (TMPDIR=" +
-                tmpdir + ") does not exist",
-            ENOENT);
+        throw InOutError("Cannot create a private folder for temporary files: the system's folder for them (TMPDIR=" +
+                             tmpdir + ") does not exist",
+                         ENOENT);
     }
     RemoveStaleFolders(parent);
     std::string pattern = parent + "/orlenta-" + std::to_string(::getpid()) + "-XXXXXX";
@@ -72,9 +70,8 @@ std::string MakeFolder() {
     // so nobody can have prepared it (or a link in its place) for us.
     if (::mkdtemp(pattern.data()) == nullptr) {
         const int code = errno;
-        throw InOutError(
-            "Cannot create a private folder for temporary files in " + parent + ": " + std::strerror(code),
-            code);
+        throw InOutError("Cannot create a private folder for temporary files in " + parent + ": " + std::strerror(code),
+                         code);
     }
     return pattern;
 }

@@ -73,8 +73,8 @@ struct Results {
 };
 
 struct ResultsWritten : Outcome {
-    Rating before;          // the rating the sidecar held
-    bool rejected = false;  // xmp:Rating set to -1 by this call
+    Rating before;            // the rating the sidecar held
+    bool rejected = false;    // xmp:Rating set to -1 by this call
     bool keptRating = false;  // below the limit, but the photographer's stars stay
 };
 

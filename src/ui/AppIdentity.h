@@ -11,7 +11,6 @@ namespace orlenta::ui {
 // icon. Called once, right after the QApplication is made.
 void SetUpAppIdentity();
 
-
 enum class CommandLineRequest { OpenWindow, Help, Version };
 
 // --help or --version anywhere among the arguments; no picture name can be

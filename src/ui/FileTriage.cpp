@@ -79,8 +79,7 @@ QString EnsureHomeTrash() {
 // created between the two would be replaced. Returns 0 or the errno.
 int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
 #ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
 #endif
     if (::link(from.constData(), to.constData()) == 0) {
@@ -104,12 +103,11 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
 // replaces the entry in one step; if it cannot, Qt's entry stays.
 void RewriteTrashInfo(const QString& trashedFile, const QByteArray& originalPath) {
     const QFileInfo trashed(trashedFile);
-    const QString infoPath = trashed.dir().absoluteFilePath(QStringLiteral("../info/")) + trashed.fileName() +
-                             QStringLiteral(".trashinfo");
+    const QString infoPath =
+        trashed.dir().absoluteFilePath(QStringLiteral("../info/")) + trashed.fileName() + QStringLiteral(".trashinfo");
     if (!QFileInfo(infoPath).isFile()) return;
     const QByteArray entry = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(QString::fromUtf8(originalPath), "/") +
-                             "\nDeletionDate=" +
-                             QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n";
+                             "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n";
     QSaveFile save(infoPath);
     if (save.open(QIODevice::WriteOnly) && save.write(entry) == entry.size()) save.commit();
 }

@@ -94,15 +94,13 @@ bool PeerIsThisUser(qintptr descriptor) {
 #if defined(Q_OS_LINUX)
     struct ucred credentials {};
     socklen_t size = sizeof credentials;
-    if (descriptor < 0 ||
-        ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+    if (descriptor < 0 || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
     return credentials.uid == ::getuid();
 #elif defined(Q_OS_UNIX)
     uid_t uid = 0;
     gid_t gid = 0;
-    return descriptor >= 0 && ::getpeereid(static_cast<int>(descriptor), &uid, &gid) == 0 &&
-           uid == ::getuid();
+    return descriptor >= 0 && ::getpeereid(static_cast<int>(descriptor), &uid, &gid) == 0 && uid == ::getuid();
 #else
     Q_UNUSED(descriptor);
     return true;  // the server's access options are the only guard here
@@ -183,8 +181,7 @@ DecodeStatus DecodeHandOver(const QByteArray& bytes, HandOver& handOver) {
 
 QByteArrayList ResolveArguments(const HandOver& handOver, const QByteArray& ownFolder) {
     if (handOver.folder.isEmpty() || SameFolder(handOver.folder, ownFolder)) return handOver.arguments;
-    const QByteArray senderFolder =
-        handOver.folder.endsWith('/') ? handOver.folder : handOver.folder + '/';
+    const QByteArray senderFolder = handOver.folder.endsWith('/') ? handOver.folder : handOver.folder + '/';
     QByteArrayList resolved;
     resolved.reserve(handOver.arguments.size());
     for (const QByteArray& argument : handOver.arguments)
@@ -201,8 +198,7 @@ QByteArray CurrentFolder() {
 }
 
 InstanceGuard::InstanceGuard(const QString& serverName, QObject* parent)
-    : QObject(parent),
-      serverName_(QDir::isAbsolutePath(serverName) ? serverName : QDir::temp().filePath(serverName)),
+    : QObject(parent), serverName_(QDir::isAbsolutePath(serverName) ? serverName : QDir::temp().filePath(serverName)),
       server_(std::make_unique<QLocalServer>()) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_.get(), &QLocalServer::newConnection, this, &InstanceGuard::AcceptConnections);

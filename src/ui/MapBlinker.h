@@ -24,7 +24,7 @@ public:
 
     void Toggle();  // TntSpeedButtonClick
     void Tick();    // TimerBlinkTimer
-    void Stop();  // off, the map hidden
+    void Stop();    // off, the map hidden
 
 signals:
     void ActiveChanged(bool active);

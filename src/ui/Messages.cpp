@@ -86,12 +86,13 @@ QString AnalysisFailed(const QString& fileName, const QString& kind, const QStri
 
 QString AnalysisFailures(const QStringList& messages) {
     if (messages.size() == 1) return messages.front();
-    QString text = QCoreApplication::translate("Messages", "Не удалось проанализировать картинок: %1").arg(messages.size());
+    QString text =
+        QCoreApplication::translate("Messages", "Не удалось проанализировать картинок: %1").arg(messages.size());
     for (int i = 0; i < std::min<int>(kFailuresShown, messages.size()); ++i)
         text += QStringLiteral("\n\n") + messages[i];
     if (messages.size() > kFailuresShown)
         text += QStringLiteral("\n\n") + QCoreApplication::translate("Messages", "… и ещё %1 (все — в подробностях)")
-                                               .arg(messages.size() - kFailuresShown);
+                                             .arg(messages.size() - kFailuresShown);
     return text;
 }
 

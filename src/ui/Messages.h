@@ -11,8 +11,8 @@ namespace orlenta::ui {
 
 enum class MessageKind { Error, Warning, Information, Question };
 
-using MessageHandler = std::function<QMessageBox::StandardButton(
-    MessageKind kind, const QString& text, QMessageBox::StandardButtons buttons)>;
+using MessageHandler = std::function<QMessageBox::StandardButton(MessageKind kind, const QString& text,
+                                                                 QMessageBox::StandardButtons buttons)>;
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);

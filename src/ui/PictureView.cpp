@@ -1,7 +1,7 @@
 #include "ui/PictureView.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <cmath>
 
 namespace orlenta::ui {
@@ -29,8 +29,8 @@ QRect PictureView::PictureRect() const {
     const QSize area = viewport()->size();
     const QSize own = picture_.size();
     if (own.width() <= area.width() && own.height() <= area.height()) return QRect(QPoint(0, 0), own);
-    const double scale = std::min(static_cast<double>(area.width()) / own.width(),
-                                  static_cast<double>(area.height()) / own.height());
+    const double scale =
+        std::min(static_cast<double>(area.width()) / own.width(), static_cast<double>(area.height()) / own.height());
     const int width = std::max(1, static_cast<int>(std::lround(own.width() * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(own.height() * scale)));
     return QRect(0, 0, width, height);
@@ -49,8 +49,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
     // when it shrinks, where a bilinear draw would skip most of them.
     if (scaled_.size() != target.size())
         scaled_ = picture_.scaled(target.size(), Qt::IgnoreAspectRatio,
-                                  scaling_ == Scaling::Linear ? Qt::SmoothTransformation
-                                                              : Qt::FastTransformation);
+                                  scaling_ == Scaling::Linear ? Qt::SmoothTransformation : Qt::FastTransformation);
     painter.drawImage(target.topLeft(), scaled_);
 }
 

@@ -23,8 +23,7 @@ bool HasCapSysNice() {
     char line[256];
     unsigned long long effective = 0;
     bool found = false;
-    while (!found && std::fgets(line, sizeof line, status))
-        found = std::sscanf(line, "CapEff: %llx", &effective) == 1;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "CapEff: %llx", &effective) == 1;
     std::fclose(status);
     return found && (effective >> kCapSysNice & 1u) != 0;
 }
@@ -77,9 +76,8 @@ void ProcessPriority::SetActive(bool active) {
     const id_t mainThread = static_cast<id_t>(getpid());
     if (active) {
         if (!lowered_) return;
-        ForEachThread([&](id_t thread) {
-            setpriority(PRIO_PROCESS, thread, thread == mainThread ? mainNice_ : startNice_);
-        });
+        ForEachThread(
+            [&](id_t thread) { setpriority(PRIO_PROCESS, thread, thread == mainThread ? mainNice_ : startNice_); });
         lowered_ = false;
         return;
     }

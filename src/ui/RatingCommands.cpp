@@ -54,7 +54,7 @@ void TTntForm2::SetUpRatings() {
 
 int TTntForm2::RatingOf(int index) const {
     return index >= 0 && index < static_cast<int>(ratings_.size()) ? ratings_[static_cast<size_t>(index)]
-                                                                    : sidecar::kNoRating;
+                                                                   : sidecar::kNoRating;
 }
 
 void TTntForm2::ReadSidecarRating(int index) {

@@ -66,8 +66,8 @@ void DrawFailedMark(Bitmap32& thumb, int width, int height) {
     font.setPixelSize(std::max(8, side / 7));
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(QRectF(0, centre.y() + arm, width, height - centre.y() - arm),
-                     Qt::AlignHCenter | Qt::AlignVCenter, text::FailedSlot());
+    painter.drawText(QRectF(0, centre.y() + arm, width, height - centre.y() - arm), Qt::AlignHCenter | Qt::AlignVCenter,
+                     text::FailedSlot());
 }
 
 }  // namespace orlenta::ui

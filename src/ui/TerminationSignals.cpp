@@ -1,10 +1,10 @@
 #include "ui/TerminationSignals.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace orlenta::ui {
 
@@ -29,7 +29,7 @@ void OnTerminationSignals(std::function<void()> handler) {
         }
         handler();
     });
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = WakeEventLoop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

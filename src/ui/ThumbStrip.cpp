@@ -42,9 +42,7 @@ void ThumbStripModel::SetSlot(int index, const QImage& picture) {
     endInsertRows();
 }
 
-int ThumbStripModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : SlotCount();
-}
+int ThumbStripModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : SlotCount(); }
 
 QVariant ThumbStripModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= SlotCount()) return {};
@@ -100,8 +98,7 @@ ThumbStripView::ThumbStripView(QWidget* parent)
         addAction(action);
     }
 
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ThumbStripView::SelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ThumbStripView::SelectionChanged);
 }
 
 int ThumbStripView::SelectedSlot() const {

@@ -42,10 +42,8 @@ QPixmap BlinkButtonPicture() {
 }
 
 ToolRow::ToolRow(QWidget* parent)
-    : QWidget(parent),
-      blink_(MakeButton(this, "TntSpeedButton", 34)),
-      check_(MakeButton(this, "TntSpeedButtonFile", 68)),
-      menu_(new QMenu(this)) {
+    : QWidget(parent), blink_(MakeButton(this, "TntSpeedButton", 34)),
+      check_(MakeButton(this, "TntSpeedButtonFile", 68)), menu_(new QMenu(this)) {
     setObjectName(QStringLiteral("JvCoolBars"));
     setFixedHeight(kHeight);
 

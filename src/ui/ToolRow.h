@@ -17,10 +17,10 @@ public:
 
     explicit ToolRow(QWidget* parent = nullptr);
 
-    QToolButton* BlinkButton() const { return blink_; }   // TntSpeedButton
-    QToolButton* CheckButton() const { return check_; }   // TntSpeedButtonFile
-    QAction* ExitAction() const { return exit_; }         // N1
-    QMenu* ExitMenu() const { return menu_; }             // TntPopupMenuFile
+    QToolButton* BlinkButton() const { return blink_; }  // TntSpeedButton
+    QToolButton* CheckButton() const { return check_; }  // TntSpeedButtonFile
+    QAction* ExitAction() const { return exit_; }        // N1
+    QMenu* ExitMenu() const { return menu_; }            // TntPopupMenuFile
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -22,8 +22,8 @@
 #include "imaging/load/PictureLoader.h"
 #include "ui/BatchProgress.h"
 #include "ui/MapBlinker.h"
-#include "ui/PathLabel.h"
 #include "ui/Messages.h"
+#include "ui/PathLabel.h"
 #include "ui/PictureView.h"
 #include "ui/RatingTexts.h"
 #include "ui/SlotPicture.h"
@@ -39,15 +39,12 @@ constexpr int kSlot = ThumbStripView::kSlotSize;
 const QColor kMainBackground(255, 251, 240);
 const QColor kMapBackground(192, 220, 192);
 
-bool IsFinished(const TSharpPic& picture) {
-    return picture.State == kStateFinish || picture.State == kStateShown;
-}
+bool IsFinished(const TSharpPic& picture) { return picture.State == kStateFinish || picture.State == kStateShown; }
 
 }  // namespace
 
 TTntForm2::TTntForm2(QByteArrayList startArguments, BatchQueue::Job job, QWidget* parent)
-    : QMainWindow(parent),
-      startArguments_(std::move(startArguments)),
+    : QMainWindow(parent), startArguments_(std::move(startArguments)),
       batch_(new BatchQueue(job ? std::move(job) : BatchQueue::Job(AnalysePicture), kSlot, kSlot, this)),
       failures_(this) {
     BuildLayout();
@@ -208,8 +205,8 @@ void TTntForm2::RefreshThumbnail(int index) {
         // The worker holds the lock for a whole analysis; never wait for it.
         // A picture in analysis still has its empty thumbnail: black.
         std::unique_lock hold(picture.Lock, std::try_to_lock);
-        slot = hold.owns_lock() ? ComposeSlotPicture(*picture.ThumbBitmap, kSlot, kSlot)
-                                : BlackSlotPicture(kSlot, kSlot);
+        slot =
+            hold.owns_lock() ? ComposeSlotPicture(*picture.ThumbBitmap, kSlot, kSlot) : BlackSlotPicture(kSlot, kSlot);
     }
     ThumbListViewer->Model()->SetSlot(index, slot);
 }

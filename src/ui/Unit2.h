@@ -3,8 +3,8 @@
 // picture view with the map view over it and the status bar, put together
 // from their own files; and the window's side of the batch: adding names,
 // starting the worker, composing the slots and showing the selection.
-#include <QMainWindow>
 #include <QByteArrayList>
+#include <QMainWindow>
 #include <QStringList>
 #include <memory>
 #include <mutex>
@@ -44,8 +44,7 @@ public:
     // StartArguments: the picture names of the command line as its bytes,
     // taken 500 ms after the window opens. Job: what the worker does with
     // each picture.
-    explicit TTntForm2(QByteArrayList startArguments, BatchQueue::Job job = nullptr,
-                       QWidget* parent = nullptr);
+    explicit TTntForm2(QByteArrayList startArguments, BatchQueue::Job job = nullptr, QWidget* parent = nullptr);
     ~TTntForm2() override;
 
     TPictureList& PictureList() { return batch_->Pictures(); }
@@ -75,7 +74,7 @@ public:
     PictureView* ImgViewMain = nullptr;
     PictureView* ImgViewSharp = nullptr;
     PathLabel* StatusPanel = nullptr;  // panel 0 of the status bar
-    QLabel* RatingPanel = nullptr;  // the selected picture's rating
+    QLabel* RatingPanel = nullptr;     // the selected picture's rating
     // Rating commands on the selected picture: 1 to 5 stars, clear (0) and
     // reject (X, again to take the reject back).
     std::vector<QAction*> RatingActions;

@@ -161,9 +161,7 @@ bool IsNewer(const UpdateInfo& offered, const QString& ourVersion, const QDate& 
     return offered.date.isValid() && ourDate.isValid() && offered.date > ourDate;
 }
 
-QUrl FolderOf(const QUrl& url) {
-    return url.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery | QUrl::RemoveFragment);
-}
+QUrl FolderOf(const QUrl& url) { return url.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery | QUrl::RemoveFragment); }
 
 UpdateSettings DefaultUpdateSettings() {
     UpdateSettings settings;
@@ -178,9 +176,7 @@ UpdateSettings DefaultUpdateSettings() {
 }
 
 UpdateChecker::UpdateChecker(UpdateSettings settings, QObject* parent)
-    : QObject(parent),
-      settings_(std::move(settings)),
-      manager_(new QNetworkAccessManager(this)),
+    : QObject(parent), settings_(std::move(settings)), manager_(new QNetworkAccessManager(this)),
       opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     manager_->setProxy(QNetworkProxy::NoProxy);
     manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -297,8 +293,8 @@ UpdateChecker::Outcome UpdateChecker::Judge(QNetworkReply& reply, const QByteArr
 // Asks before anything leaves the program; the page opens in the browser.
 UpdateChecker::Outcome UpdateChecker::Offer(const UpdateInfo& offered) {
     if (!IsNewer(offered, settings_.version, ReadUsDate(settings_.date))) return Outcome::UpToDate;
-    const auto answer = ShowMessage(messageParent_, MessageKind::Question, NewerText(offered),
-                                    QMessageBox::Yes | QMessageBox::No);
+    const auto answer =
+        ShowMessage(messageParent_, MessageKind::Question, NewerText(offered), QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return Outcome::NewerDeclined;
     if (!opener_(settings_.upgradePage))
         ShowMessage(messageParent_, MessageKind::Warning,
@@ -314,9 +310,7 @@ void UpdateChecker::Report(Outcome outcome, const QUrl& url, const QString& deta
         case Outcome::NewerAccepted:
         case Outcome::NewerDeclined:
         case Outcome::Aborted: break;
-        case Outcome::UpToDate:
-            ShowMessage(messageParent_, MessageKind::Information, UpToDateText(settings_));
-            break;
+        case Outcome::UpToDate: ShowMessage(messageParent_, MessageKind::Information, UpToDateText(settings_)); break;
         case Outcome::PackageManaged:
             ShowMessage(messageParent_, MessageKind::Information, PackageManagedText(settings_));
             break;

@@ -52,14 +52,14 @@ QDate ReadUsDate(const QString& text);
 // manager, and the check says so and where releases are announced (a build
 // setting as well, replaced by ORLENTA_RELEASES_URL).
 struct UpdateSettings {
-    QUrl infoUrl;      // empty: no check, updates come from the package manager
+    QUrl infoUrl;  // empty: no check, updates come from the package manager
     QUrl upgradePage;
     QUrl releasesPage;
     QString upgradeMessage = QStringLiteral(QT_TRANSLATE_NOOP("UpdateChecker", "Alpha version"));  // shown translated
     QString version = QStringLiteral("0.2");
     QString date = QStringLiteral("10/19/2007");
-    int timeoutMs = 15000;          // no progress for this long ends the check
-    qint64 maxBytes = 64 * 1024;    // a longer file is refused
+    int timeoutMs = 15000;        // no progress for this long ends the check
+    qint64 maxBytes = 64 * 1024;  // a longer file is refused
 };
 
 UpdateSettings DefaultUpdateSettings();
@@ -71,19 +71,19 @@ class UpdateChecker : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {
-        NewerAccepted,    // the user agreed; the page was offered to the browser
+        NewerAccepted,  // the user agreed; the page was offered to the browser
         NewerDeclined,
         UpToDate,
-        FileLost,         // 404, 410
-        FileInvalid,      // malformed, too large, not a 200 answer
+        FileLost,     // 404, 410
+        FileInvalid,  // malformed, too large, not a 200 answer
         PasswordRequested,
         HostUnreachable,  // name unknown, connection refused, no answer in time
         ConnectionLost,
         SecureConnectionFailed,
-        ServerError,      // any other failure the server or network reported
-        BadAddress,       // the information file's address is not http(s)
-        PackageManaged,   // no address: the box says updates come from the package manager
-        Aborted,          // AbortCheck; no message
+        ServerError,     // any other failure the server or network reported
+        BadAddress,      // the information file's address is not http(s)
+        PackageManaged,  // no address: the box says updates come from the package manager
+        Aborted,         // AbortCheck; no message
     };
     Q_ENUM(Outcome)
 

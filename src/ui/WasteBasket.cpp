@@ -70,8 +70,7 @@ const Bitmap32& WasteBasketMark() {
 uint32_t BlendPixel(uint32_t source, uint32_t dest) {
     const uint32_t alpha = source >> 24;
     uint32_t result = Mix(255, dest >> 24, alpha) << 24;
-    for (int shift : {16, 8, 0})
-        result |= Mix((source >> shift) & 0xFF, (dest >> shift) & 0xFF, alpha) << shift;
+    for (int shift : {16, 8, 0}) result |= Mix((source >> shift) & 0xFF, (dest >> shift) & 0xFF, alpha) << shift;
     return result;
 }
 
@@ -84,8 +83,7 @@ void BlendOver(Bitmap32& dest, const Bitmap32& source, int x, int y) {
     for (int64_t row = top; row < bottom; ++row) {
         const uint32_t* from = source.ScanLine(static_cast<int>(row - y));
         uint32_t* to = dest.ScanLine(static_cast<int>(row));
-        for (int64_t column = left; column < right; ++column)
-            to[column] = BlendPixel(from[column - x], to[column]);
+        for (int64_t column = left; column < right; ++column) to[column] = BlendPixel(from[column - x], to[column]);
     }
 }
 

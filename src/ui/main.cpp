@@ -24,9 +24,7 @@ int main(int argc, char** argv) {
     // Answered before anything else starts: no display is needed for these.
     switch (orlenta::ui::ReadCommandLineRequest(argc, argv)) {
         case orlenta::ui::CommandLineRequest::Help: std::fputs(orlenta::ui::HelpText().c_str(), stdout); return 0;
-        case orlenta::ui::CommandLineRequest::Version:
-            std::fputs(orlenta::ui::VersionText().c_str(), stdout);
-            return 0;
+        case orlenta::ui::CommandLineRequest::Version: std::fputs(orlenta::ui::VersionText().c_str(), stdout); return 0;
         case orlenta::ui::CommandLineRequest::OpenWindow: break;
     }
 #ifdef __GLIBC__

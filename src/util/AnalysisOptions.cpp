@@ -13,9 +13,7 @@ constexpr int kMostThreads = 64;
 
 }  // namespace
 
-int ProcessorThreads() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
-}
+int ProcessorThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads); }
 
 AnalysisOptions AnalysisOptions::FromEnvironment() {
     AnalysisOptions options;

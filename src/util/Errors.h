@@ -35,6 +35,7 @@ public:
     InOutError(const std::string& message, int code) : Error(message), code_(code) {}
     int Code() const noexcept { return code_; }
     const char* Kind() const noexcept override { return "Input/output error"; }
+
 private:
     int code_;
 };

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "util/Errors.h"
-#include "util/FileOps.h"
 #include "util/FileNames.h"
+#include "util/FileOps.h"
 #include "util/RandomLetters.h"
 
 namespace orlenta {

@@ -12,8 +12,8 @@
 #include <mutex>
 
 #include "BuildSettings.h"
-#include "util/FileOps.h"
 #include "util/FileNames.h"
+#include "util/FileOps.h"
 #include "util/FuncStart.h"
 #include "util/Log.h"
 #include "util/LogPlace.h"
@@ -22,8 +22,8 @@ namespace orlenta {
 namespace {
 
 std::mutex pathLock;
-std::string chosenLogPath;   // set by tests; empty for the default
-std::string programLogPath;  // worked out once
+std::string chosenLogPath;      // set by tests; empty for the default
+std::string programLogPath;     // worked out once
 bool logInStateFolder = false;  // the state folder may have to be made first
 
 // The worker and the main thread both log: one call at a time, from the size
@@ -44,7 +44,7 @@ std::string ProgramFilePath() {
 // the user's locale so that the log reads the same everywhere.
 std::string LocalTimeText() {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     if (::localtime_r(&now, &local) == nullptr) return "??.??.???? ??:??:??";
     char text[64];
     const std::size_t length = std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local);

@@ -30,8 +30,8 @@ void Increment(std::string& digits) {
 // is first taken to 18 significant digits, and that text is rounded half up.
 std::string ScaledDigits(double magnitude, int decimals) {
     char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                       std::chars_format::scientific, kSignificantDigits - 1);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, kSignificantDigits - 1);
     const std::string text(buffer, written.ptr);  // d.ddddddddddddddddde[+-]xx
     std::string significant = text.substr(0, 1) + text.substr(2, kSignificantDigits - 1);
     int exponent = 0;

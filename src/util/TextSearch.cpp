@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "util/TextSearch.h"
 #include "util/FuncStart.h"
+#include "util/TextSearch.h"
 
 namespace orlenta {
 namespace {
@@ -24,8 +24,7 @@ bool OccursIn(const std::string& t, const std::string& x) { return Search(t, x, 
 std::string Copy(const std::string& s, int64_t pos, int64_t count) {
     const auto size = static_cast<int64_t>(s.size());
     if (pos < 1 || pos > size || count <= 0) return {};
-    return s.substr(static_cast<std::size_t>(pos - 1),
-                    static_cast<std::size_t>(std::min(count, size - pos + 1)));
+    return s.substr(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(std::min(count, size - pos + 1)));
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ public:
     // on written yet: the pages given up are reused further on (see
     // RecycleZeroed), where the elements then hold old values until written.
     void RecycleFirst(size_t count, size_t unwritten) {
-        recycled_ = RecycleZeroed(data_, size_ * sizeof(T), count * sizeof(T), givenBack_, unwritten * sizeof(T),
-                                  recycled_);
+        recycled_ =
+            RecycleZeroed(data_, size_ * sizeof(T), count * sizeof(T), givenBack_, unwritten * sizeof(T), recycled_);
         givenBack_ = std::max(givenBack_, count * sizeof(T));
     }
 

@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AnalysisFixtures.h"
@@ -56,7 +56,9 @@ std::vector<uint8_t> FastFeatures(const Bitmap32& picture, int step, int threads
 }
 
 TEST(BlurFeaturesTest, EveryCentreMatchesTheWholePictureBlurs) {
-    struct Size { int width, height; };
+    struct Size {
+        int width, height;
+    };
     std::vector<Size> sizes;
     for (int side = 1; side <= 17; ++side) sizes.push_back({side, 18 - side});
     for (int side : {1, 2, 3, 6, 13}) sizes.push_back({side, side});
@@ -72,8 +74,8 @@ TEST(BlurFeaturesTest, EveryCentreMatchesTheWholePictureBlurs) {
             if (size.width < step || size.height < step || size.height == 1) continue;
             Bitmap32 picture(size.width, size.height);
             test::FillNoise(picture, static_cast<uint32_t>(size.width * 977 + size.height * 13 + step));
-            const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height) +
-                                     ", step " + std::to_string(step);
+            const std::string what =
+                std::to_string(size.width) + " x " + std::to_string(size.height) + ", step " + std::to_string(step);
             SCOPED_TRACE(what);
             const std::vector<uint8_t> reference = ReferenceFeatures(picture, step);
             for (int threads : {1, 3}) EXPECT_EQ(FastFeatures(picture, step, threads), reference) << what;
@@ -126,8 +128,8 @@ TEST(BlurFeaturesTest, RowsReleasedAreNeverReadAgain) {
                     std::fill_n(pic.SourceBitmap->ScanLine(spoiled), picture.Width(), 0xFF00FF00u);
             }
         });
-        EXPECT_TRUE(SampleBlurFeatures(*pic.SourceBitmap, 1.0, pic.RowCentres, pic.ColumnCentres, pic.Cells,
-                                       threads, &rows));
+        EXPECT_TRUE(
+            SampleBlurFeatures(*pic.SourceBitmap, 1.0, pic.RowCentres, pic.ColumnCentres, pic.Cells, threads, &rows));
         scoring = false;
         watcher.join();
         EXPECT_EQ(Features(pic.Cells), expected) << threads << " threads";

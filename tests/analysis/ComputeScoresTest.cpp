@@ -96,8 +96,7 @@ TEST(ComputeScores, MeanIsTheRoundedRunningSumDividedByRowsThenColumns) {
     picture.ComputeScores();
     ASSERT_EQ(picture.Cells.Count(), 65u * 99u);
     EXPECT_EQ(std::bit_cast<uint64_t>(picture.Cells[0][0].Score), 0x3f73aec17a2ca5cbu);
-    EXPECT_EQ(std::bit_cast<uint64_t>(picture.MeanScore), 0x3f73aec17a2ca35cu)
-        << std::hexfloat << picture.MeanScore;
+    EXPECT_EQ(std::bit_cast<uint64_t>(picture.MeanScore), 0x3f73aec17a2ca35cu) << std::hexfloat << picture.MeanScore;
 }
 
 // Changing one channel of every pixel may change only that channel's three
@@ -105,8 +104,8 @@ TEST(ComputeScores, MeanIsTheRoundedRunningSumDividedByRowsThenColumns) {
 TEST(ComputeScores, EachChannelsFeaturesDependOnThatChannelAlone) {
     struct ChannelCase {
         const char* name;
-        int shift;        // of the channel in 0xAARRGGBB
-        int firstIndex;   // its difference after the first blur
+        int shift;       // of the channel in 0xAARRGGBB
+        int firstIndex;  // its difference after the first blur
         uint8_t CellSample::*source;
     };
     const ChannelCase cases[] = {
@@ -156,8 +155,7 @@ TEST(ComputeScores, BrightPixelIsComparedChannelByChannel) {
         uint32_t pixel;
         int channel;  // 0 red, 1 green, 2 blue
     };
-    const BrightCase cases[] = {
-        {"red", 0xFFFF0000u, 0}, {"green", 0xFF00FF00u, 1}, {"blue", 0xFF0000FFu, 2}};
+    const BrightCase cases[] = {{"red", 0xFFFF0000u, 0}, {"green", 0xFF00FF00u, 1}, {"blue", 0xFF0000FFu, 2}};
     for (const BrightCase& c : cases) {
         TSharpPic picture;
         SetSource(picture, 21, 21);

@@ -22,17 +22,16 @@ TEST(MapColour, BandsAreBoundedByTheDecimalsThemselves) {
     const Case cases[] = {
         {0.0, 0xFFFF0000u},
         {3.19, 0xFFFF0000u},
-        {std::nextafter(3.2, 0.0), 0xFFFF0000u},   // below 3.2
-        {3.2, 0xFFFFFF00u},                     // the double nearest 3.2 lies above it
+        {std::nextafter(3.2, 0.0), 0xFFFF0000u},  // below 3.2
+        {3.2, 0xFFFFFF00u},                       // the double nearest 3.2 lies above it
         {std::nextafter(3.2, inf), 0xFFFFFF00u},
         {std::nextafter(4.3, 0.0), 0xFFFFFF00u},
-        {4.3, 0xFFFFFF00u},                     // the double nearest 4.3 lies below it
+        {4.3, 0xFFFFFF00u},  // the double nearest 4.3 lies below it
         {std::nextafter(4.3, inf), 0xFF007F00u},
         {4.31, 0xFF007F00u},
         {29.3, 0xFF007F00u},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MapColour(c.score), c.colour) << std::hexfloat << c.score;
+    for (const Case& c : cases) EXPECT_EQ(MapColour(c.score), c.colour) << std::hexfloat << c.score;
 }
 
 // A picture whose map box holds it whole, so that the fitting is a plain
@@ -61,8 +60,7 @@ TEST(DrawMap, OnlyInnerCellsGetASquareOfTheirColour) {
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x) {
                 const bool painted = (x == 3 || x == 4) && (y == 3 || y == 4);
-                EXPECT_EQ(map.Pixel(x, y), painted ? c.colour : picture.SourceBitmap->Pixel(x, y))
-                    << x << ", " << y;
+                EXPECT_EQ(map.Pixel(x, y), painted ? c.colour : picture.SourceBitmap->Pixel(x, y)) << x << ", " << y;
             }
     }
 }
@@ -77,8 +75,7 @@ TEST(DrawMap, SquaresLeaveEveryThirdLineOfThePicture) {
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 20; ++x) {
             const bool painted = x >= 3 && x <= 10 && x % 3 != 2 && y >= 3 && y <= 7 && y % 3 != 2;
-            EXPECT_EQ(map.Pixel(x, y), painted ? 0xFFFF0000u : picture.SourceBitmap->Pixel(x, y))
-                << x << ", " << y;
+            EXPECT_EQ(map.Pixel(x, y), painted ? 0xFFFF0000u : picture.SourceBitmap->Pixel(x, y)) << x << ", " << y;
         }
 }
 

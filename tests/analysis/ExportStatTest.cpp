@@ -61,7 +61,9 @@ std::string GridRow(int index, int d6, int d7, int d8, const std::string& rating
 }
 
 // kExampleRow with another rating.
-std::string ExampleRow(const std::string& rating) { return "|200|180|150|12|10|8|20|18|15|25|22|19|" + rating + "|\r\n"; }
+std::string ExampleRow(const std::string& rating) {
+    return "|200|180|150|12|10|8|20|18|15|25|22|19|" + rating + "|\r\n";
+}
 
 TEST(ExportStat, NewTableGetsTheHeaderAndTheRows) {
     TempFolder folder;
@@ -133,12 +135,10 @@ TEST(DetailBounds, SharesAreRoundedHalfToEvenInExtendedPrecision) {
     };
     // Every cell a different sum 0 .. N - 1: the bounds show the shares.
     const Case cases[] = {
-        {59, 29, 49},    // half of 59 cells is 29, not 30
-        {210, 105, 178}, // 15 % of 210 cells is 31, not 32
-        {30, 15, 25},    // 15 % of 30 cells is exactly 4.5: 4
-        {10, 5, 7},
-        {1, 0, 0},
-        {2, 1, 1},
+        {59, 29, 49},     // half of 59 cells is 29, not 30
+        {210, 105, 178},  // 15 % of 210 cells is 31, not 32
+        {30, 15, 25},     // 15 % of 30 cells is exactly 4.5: 4
+        {10, 5, 7},      {1, 0, 0}, {2, 1, 1},
     };
     for (const Case& c : cases) {
         DetailHistogram histogram{};

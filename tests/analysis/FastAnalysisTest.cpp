@@ -31,7 +31,8 @@ void PhotoLike(Bitmap32& bitmap) {
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x) {
             auto channel = [&](int c) {
-                double v = 110 + 90 * std::sin(x * 0.02 + c) * std::cos(y * 0.03) + 40 * std::sin(x * 1.3 + y * 0.7 * c);
+                double v =
+                    110 + 90 * std::sin(x * 0.02 + c) * std::cos(y * 0.03) + 40 * std::sin(x * 1.3 + y * 0.7 * c);
                 if (y > bitmap.Height() / 2) v = 200 + 10 * std::sin(x * 0.01);  // a soft, red-heavy half
                 return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0));
             };
@@ -60,13 +61,19 @@ Result Analyse(const Bitmap32& picture, bool reference, int mapWidth, int mapHei
 }
 
 TEST(FastAnalysisTest, SameCellsMeanAndMapAsTheReference) {
-    struct Case { int width, height, mapWidth, mapHeight; bool photo; };
-    const Case cases[] = {{6, 6, 20, 20, false},     {7, 11, 20, 20, false},   {17, 13, 8, 8, false},
+    struct Case {
+        int width, height, mapWidth, mapHeight;
+        bool photo;
+    };
+    const Case cases[] = {{6, 6, 20, 20, false},      {7, 11, 20, 20, false},   {17, 13, 8, 8, false},
                           {64, 48, 1200, 900, false}, {101, 67, 40, 30, false}, {263, 197, 120, 90, true},
                           {640, 481, 120, 90, true},  {211, 400, 0, 0, true}};
     for (const Case& c : cases) {
         Bitmap32 picture(c.width, c.height);
-        if (c.photo) PhotoLike(picture); else test::FillNoise(picture, c.width * 1000 + c.height);
+        if (c.photo)
+            PhotoLike(picture);
+        else
+            test::FillNoise(picture, c.width * 1000 + c.height);
         const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
         const Result reference = Analyse(picture, true, c.mapWidth, c.mapHeight);
         const Result fast = Analyse(picture, false, c.mapWidth, c.mapHeight);

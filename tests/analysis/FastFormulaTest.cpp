@@ -48,8 +48,9 @@ TEST(FastFormulaTest, ScoresAreBitForBitTheReference) {
     auto next = [&state] { return state = state * 1664525u + 1013904223u, static_cast<uint8_t>(state >> 24); };
     for (int d7 = 0; d7 < 256; ++d7)
         for (int d8 = 0; d8 < 256; ++d8) {
-            CellSample cell = MakeCell({next(), next(), next(), next(), next(), next(), next(), uint8_t(d7),
-                                        uint8_t(d8)}, next(), next(), next());
+            CellSample cell =
+                MakeCell({next(), next(), next(), next(), next(), next(), next(), uint8_t(d7), uint8_t(d8)}, next(),
+                         next(), next());
             ASSERT_EQ(Bits(fast.Score(cell)), Bits(CellScore(cell))) << d7 << " " << d8;
         }
     for (int red = 0; red < 256; ++red)
@@ -134,8 +135,8 @@ TEST(FastFormulaTest, CellsInsideTheBracketTakeTheArcTangentsBranchInBlocks) {
             cells.push_back(inside[(i / 41) % std::size(inside)]);
             continue;
         }
-        cells.push_back(MakeCell({next(), next(), next(), next(), next(), next(), next(), next(), next()}, next(),
-                                 next(), next()));
+        cells.push_back(
+            MakeCell({next(), next(), next(), next(), next(), next(), next(), next(), next()}, next(), next(), next()));
     }
     std::vector<CellSample> blocks = cells;
     fast.ScoreCells(blocks.data(), static_cast<int>(blocks.size()));

@@ -33,7 +33,8 @@ double RowByRow(const CellGrid& cells) {
 
 double Backwards(const CellGrid& cells) {
     double sum = 0.0;
-    for (auto cell = cells.end(); cell != cells.begin();) sum = static_cast<double>(static_cast<long double>(sum) + (--cell)->Score);
+    for (auto cell = cells.end(); cell != cells.begin();)
+        sum = static_cast<double>(static_cast<long double>(sum) + (--cell)->Score);
     return sum;
 }
 
@@ -57,7 +58,8 @@ TEST(OrderedSumTest, BandsInAnyOrderOnAnyThreadGiveTheRowByRowBits) {
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
             threads.emplace_back([&, t] {
-                for (size_t b = static_cast<size_t>(t); b < bands.size(); b += 4) sum.RowsScored(bands[b].first, bands[b].second);
+                for (size_t b = static_cast<size_t>(t); b < bands.size(); b += 4)
+                    sum.RowsScored(bands[b].first, bands[b].second);
             });
         for (std::thread& thread : threads) thread.join();
         EXPECT_EQ(std::bit_cast<uint64_t>(sum.Total()), std::bit_cast<uint64_t>(expected)) << "seed " << seed;
@@ -68,8 +70,8 @@ TEST(OrderedSumTest, BandsInAnyOrderOnAnyThreadGiveTheRowByRowBits) {
 // halfway points between doubles, where rounding twice differs from
 // rounding once, and on ordinary ones.
 TEST(OrderedSumTest, TheFastStepHasTheExtendedStepsBits) {
-    std::vector<std::pair<double, double>> pairs = {{0.0, 0.0}, {0.0, 1.5}, {-3.0, 1.0}, {1e-310, 1e-310},
-                                                    {0x1p1020, 0x1p1020}, {5.0, -5.0}};
+    std::vector<std::pair<double, double>> pairs = {{0.0, 0.0},       {0.0, 1.5},           {-3.0, 1.0},
+                                                    {1e-310, 1e-310}, {0x1p1020, 0x1p1020}, {5.0, -5.0}};
     std::mt19937 random(11);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::uniform_int_distribution<int> exponent(-30, 27);

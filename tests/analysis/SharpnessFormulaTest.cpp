@@ -16,25 +16,36 @@ struct FormulaCase {
     const char* name;
     uint8_t d[9];
     uint8_t b, g, r;
-    uint64_t bits;      // the score as an independent implementation gives it
-    double rounded;     // the same, to nine significant digits
+    uint64_t bits;   // the score as an independent implementation gives it
+    double rounded;  // the same, to nine significant digits
     bool redBranch;
-    double s4;          // 0 where only the branch matters
+    double s4;  // 0 where only the branch matters
 };
 
 const FormulaCase kFormulaCases[] = {
     {"black", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0x0000000000000000, 0.0, false, 0.0},
-    {"flat_white", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 255, 255, 255, 0x3fb61dfa488fd8a0, 0.0863949229, true,
-     -1.565978},
-    {"all_255", {255, 255, 255, 255, 255, 255, 255, 255, 255}, 255, 255, 255, 0x40160514f6903440,
-     5.50496278, true, 0.0},
+    {"flat_white", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 255, 255, 255, 0x3fb61dfa488fd8a0, 0.0863949229, true, -1.565978},
+    {"all_255",
+     {255, 255, 255, 255, 255, 255, 255, 255, 255},
+     255,
+     255,
+     255,
+     0x40160514f6903440,
+     5.50496278,
+     true,
+     0.0},
     {"flat_red", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 255, 0x3fef292ef51594be, 0.973777274, true, 0.0},
-    {"flat_blue", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 255, 0, 0, 0x3fe40cfc90c1a333, 0.626585276, false,
-     -0.388440},
-    {"grey_detail", {30, 30, 30, 40, 40, 40, 45, 45, 45}, 128, 128, 128, 0x401376164871ff49, 4.86531938,
-     true, -1.560736},
-    {"dark_detail", {60, 60, 60, 80, 80, 80, 90, 90, 90}, 20, 20, 20, 0x400ccab462fe27b2, 3.59897687,
-     false, -1.470243},
+    {"flat_blue", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 255, 0, 0, 0x3fe40cfc90c1a333, 0.626585276, false, -0.388440},
+    {"grey_detail",
+     {30, 30, 30, 40, 40, 40, 45, 45, 45},
+     128,
+     128,
+     128,
+     0x401376164871ff49,
+     4.86531938,
+     true,
+     -1.560736},
+    {"dark_detail", {60, 60, 60, 80, 80, 80, 90, 90, 90}, 20, 20, 20, 0x400ccab462fe27b2, 3.59897687, false, -1.470243},
 };
 
 class FormulaTable : public ::testing::TestWithParam<FormulaCase> {};
@@ -113,8 +124,7 @@ TEST(Formula, SecondBlurRedAndFirstBlurBlueNeverChangeTheScore) {
         for (int value : {0, 1, 77, 254, 255}) {
             CellSample changed = base;
             changed.dRGB[index] = static_cast<uint8_t>(value);
-            EXPECT_EQ(std::bit_cast<uint64_t>(CellScore(changed)), expected)
-                << "dRGB[" << index << "] = " << value;
+            EXPECT_EQ(std::bit_cast<uint64_t>(CellScore(changed)), expected) << "dRGB[" << index << "] = " << value;
         }
 }
 
@@ -125,8 +135,8 @@ TEST(Squash, LimitsOntoMinusOneToOne) {
         double expected;
     };
     const Case cases[] = {
-        {0.0, 0.5L, 0.0}, {1.5, 0.5L, 0.75}, {-1.5, 0.5L, -0.75}, {0.1, 0.9L, 0.1},
-        {-0.9, 0.9L, -0.5}, {1e300, 0.5L, 1.0},
+        {0.0, 0.5L, 0.0}, {1.5, 0.5L, 0.75},  {-1.5, 0.5L, -0.75},
+        {0.1, 0.9L, 0.1}, {-0.9, 0.9L, -0.5}, {1e300, 0.5L, 1.0},
     };
     for (const Case& c : cases) EXPECT_EQ(Squash(c.x, c.a), c.expected) << c.x;
 }

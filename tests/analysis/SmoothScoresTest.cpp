@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -175,8 +175,8 @@ TEST(SmoothScores, RowByRowGivesWhatThePassesGive) {
                 smoothing.Finish();
                 inOrder.MapShades = std::move(shades);
             }
-            const std::string what = std::to_string(rows) + " x " + std::to_string(columns) + ", " +
-                                     std::to_string(passes) + " passes";
+            const std::string what =
+                std::to_string(rows) + " x " + std::to_string(columns) + ", " + std::to_string(passes) + " passes";
             ASSERT_EQ(GetScores(inOrder), GetScores(whole)) << what;
             ASSERT_EQ(inOrder.MapShades.Cover(inOrder.Cells), passes > 0 && rows >= 3 && columns >= 3) << what;
             if (!inOrder.MapShades.Cover(inOrder.Cells)) continue;

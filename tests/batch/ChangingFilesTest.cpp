@@ -10,17 +10,17 @@
 // case has an allowed outcome.
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
-#include <QFile>
-#include <QImage>
 #include <QtCore/qtestsupport_core.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
 
 #include <atomic>
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -142,7 +142,9 @@ TEST_F(ChangingFiles, AFileChangedWhileItIsReadGivesAWholePictureOrAFailure) {
 
         for (int round = 0; round < 3 * kRounds; ++round) {
             const bool cutShort = round < kRounds, inPlace = round >= 2 * kRounds;
-            SCOPED_TRACE((cutShort ? "cut short in round " : inPlace ? "rewritten in place in round " : "replaced in round ") +
+            SCOPED_TRACE((cutShort  ? "cut short in round "
+                          : inPlace ? "rewritten in place in round "
+                                    : "replaced in round ") +
                          std::to_string(round));
             PlaceFile(name, c.original);
             if (!cutShort && !inPlace) folder.Write("photo.JPG.new", c.replacement);
@@ -203,8 +205,8 @@ TEST_F(RealWorker, PicturesChangedBeforeTheirTurnFailNamingThemselvesOrAreAnalys
         int width, height;   // of the picture analysed
     } cases[] = {
         {"untouched", "same.JPG", [](const std::string&) {}, "", 120, 90},
-        {"deleted", "deleted.JPG", [](const std::string& path) { ::unlink(path.c_str()); },
-         "the file does not exist", 0, 0},
+        {"deleted", "deleted.JPG", [](const std::string& path) { ::unlink(path.c_str()); }, "the file does not exist",
+         0, 0},
         {"replaced by a JPEG cut short", "cut.JPG",
          [](const std::string& path) {
              const std::string jpeg = test::EncodeJpeg(test::MakeTestPicture(160, 120));
@@ -219,7 +221,8 @@ TEST_F(RealWorker, PicturesChangedBeforeTheirTurnFailNamingThemselvesOrAreAnalys
              test::WriteWholeFile(path + "/inside.txt", "kept");
          },
          "this is a folder, not a picture file", 0, 0},
-        {"emptied", "empty.JPG", [](const std::string& path) { ::truncate(path.c_str(), 0); }, "the file is empty", 0, 0},
+        {"emptied", "empty.JPG", [](const std::string& path) { ::truncate(path.c_str(), 0); }, "the file is empty", 0,
+         0},
         {"renamed", "renamed.JPG", [](const std::string& path) { ::rename(path.c_str(), (path + ".moved").c_str()); },
          "the file does not exist", 0, 0},
     };
@@ -292,9 +295,7 @@ TEST_F(RealWorker, AFileChangingThroughoutARunNeverGivesAMixedResult) {
             switch (action(random)) {
                 case 0: PlaceFile(name, original); break;
                 case 1: PlaceFile(name, replacement); break;
-                default:
-                    ::truncate(name.c_str(), std::uniform_int_distribution<off_t>(0, 30000)(random));
-                    break;
+                default: ::truncate(name.c_str(), std::uniform_int_distribution<off_t>(0, 30000)(random)); break;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         }

@@ -26,13 +26,12 @@ bool Is(const Error& e) {
 
 TEST(PictStErrorsTest, RethrowNamedKeepsTheClassAndPutsTheNameFirst) {
     const std::vector<ErrorCase> cases = {
-        {"Error", [] { throw Error("it broke"); },
-         [](const Error& e) { return std::string(e.Kind()) == "Error"; }, "it broke"},
+        {"Error", [] { throw Error("it broke"); }, [](const Error& e) { return std::string(e.Kind()) == "Error"; },
+         "it broke"},
         {"RangeError", [] { throw RangeError("too small"); }, Is<RangeError>, "too small"},
         {"FloatError", [] { throw FloatError("0 / 0"); }, Is<FloatError>, "0 / 0"},
         {"AssertionError", [] { throw AssertionError("odd"); }, Is<AssertionError>, "odd"},
-        {"PictureTooLargeError", [] { throw PictureTooLargeError("huge"); }, Is<PictureTooLargeError>,
-         "huge"},
+        {"PictureTooLargeError", [] { throw PictureTooLargeError("huge"); }, Is<PictureTooLargeError>, "huge"},
         {"JpegWriteError", [] { throw JpegWriteError(); }, Is<JpegWriteError>, "Error writing JPEG to file"},
         {"InOutError", [] { throw InOutError("disk full", ENOSPC); }, Is<InOutError>, "disk full"},
     };

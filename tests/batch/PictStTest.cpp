@@ -2,9 +2,9 @@
 // JPEG files, how it fails, Compact and the temporary files' lifetime.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
 
 #include <atomic>
 #include <chrono>
@@ -18,8 +18,8 @@
 #include "batch/TempFolder.h"
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
-#include "util/FileOps.h"
 #include "util/Errors.h"
+#include "util/FileOps.h"
 
 namespace orlenta {
 namespace {
@@ -96,9 +96,8 @@ TEST_F(PictStTest, StartAnalysesAJpegAndWritesTwoPrivateTemporaryJpegs) {
     EXPECT_EQ(pic->RowCentres.size(), 15u);     // 48 div 3 - 1
     EXPECT_GT(pic->MeanScore, 0.0);
 
-    const std::regex privateName(
-        std::regex_replace(TempFolderPath(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-        "/Sharp[A-Z]+\\.tmp");
+    const std::regex privateName(std::regex_replace(TempFolderPath(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                                 "/Sharp[A-Z]+\\.tmp");
     EXPECT_TRUE(std::regex_match(pic->WorkFile, privateName)) << pic->WorkFile;
     EXPECT_TRUE(std::regex_match(pic->MapFile, privateName)) << pic->MapFile;
     EXPECT_NE(pic->WorkFile, pic->MapFile);
@@ -142,12 +141,10 @@ TEST_P(StartFitTest, FitsWorkAndThumbnail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StartFitTest,
-                         ::testing::Values(FitCase{4000, 3000, 1200, 900, 96, 72},
-                                           FitCase{800, 600, 800, 600, 96, 72},
+                         ::testing::Values(FitCase{4000, 3000, 1200, 900, 96, 72}, FitCase{800, 600, 800, 600, 96, 72},
                                            FitCase{90, 300, 90, 300, 29, 96}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
 TEST_F(PictStTest, StopRequestedBeforeStartLeavesThePictureUntouched) {
@@ -211,16 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TempFolder&, const std::string& path) { ::mkdir(path.c_str(), 0700); }},
         BadPicture{"empty", Kind::AnyError, "empty",
                    [](const TempFolder&, const std::string& path) { test::WriteWholeFile(path, ""); }},
-        BadPicture{"not a picture", Kind::AnyError, "",
-                   [](const TempFolder&, const std::string& path) {
-                       test::WriteWholeFile(path, std::string(3000, 'x'));
-                   }},
         BadPicture{
-            "2 pixels wide", Kind::Range, "",
-            [](const TempFolder&, const std::string& path) { WritePlainJpeg(path, 2, 40, 0xFF808080); }},
-        BadPicture{
-            "5 pixels wide", Kind::Float, "",
-            [](const TempFolder&, const std::string& path) { WritePlainJpeg(path, 5, 40, 0xFF808080); }}),
+            "not a picture", Kind::AnyError, "",
+            [](const TempFolder&, const std::string& path) { test::WriteWholeFile(path, std::string(3000, 'x')); }},
+        BadPicture{"2 pixels wide", Kind::Range, "",
+                   [](const TempFolder&, const std::string& path) { WritePlainJpeg(path, 2, 40, 0xFF808080); }},
+        BadPicture{"5 pixels wide", Kind::Float, "",
+                   [](const TempFolder&, const std::string& path) { WritePlainJpeg(path, 5, 40, 0xFF808080); }}),
     [](const auto& info) {
         std::string name = info.param.label;
         for (char& c : name)

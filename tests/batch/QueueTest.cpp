@@ -31,17 +31,16 @@ TEST(QueueNameTest, JpgAnywhereInTheNameInAnyLetterCase) {
         {"beach.jpg", true},
         {"BEACH.JPG", true},
         {"mixed.JpG", true},
-        {"a.jpg.bak", true},                  // not an extension test
-        {"/photos/x.jpg/notes.txt", true},    // a folder named x.jpg
-        {"/фото/Пляж.jpg", true},             // non-ASCII letters around it
-        {"picture.jpeg", false},              // ".JPEG" does not hold ".JPG"
+        {"a.jpg.bak", true},                // not an extension test
+        {"/photos/x.jpg/notes.txt", true},  // a folder named x.jpg
+        {"/фото/Пляж.jpg", true},           // non-ASCII letters around it
+        {"picture.jpeg", false},            // ".JPEG" does not hold ".JPG"
         {"picture.jpe", false},
         {"jpg", false},
         {"x.png", false},
         {"", false},
     };
-    for (const NameCase& c : cases)
-        EXPECT_EQ(HasJpegMark(QString::fromUtf8(c.name)), c.taken) << c.name;
+    for (const NameCase& c : cases) EXPECT_EQ(HasJpegMark(QString::fromUtf8(c.name)), c.taken) << c.name;
 }
 
 TEST(QueueTest, NewPictureIsWaitingWithTheBoxesOfItsQueue) {

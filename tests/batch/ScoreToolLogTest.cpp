@@ -2,8 +2,8 @@
 // itself in a folder it may write to, in the user's state folder when its
 // folder is read-only to it (as /usr/bin is to a user). As root every folder
 // can be written, so there the read-only case runs as the user nobody.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,8 +44,10 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(folder.File("home")));
         environment.insert("TMPDIR", QString::fromStdString(folder.File("tmp")));
-        if (xdgStateHome) environment.insert("XDG_STATE_HOME", QString::fromUtf8(xdgStateHome));
-        else environment.remove("XDG_STATE_HOME");
+        if (xdgStateHome)
+            environment.insert("XDG_STATE_HOME", QString::fromUtf8(xdgStateHome));
+        else
+            environment.remove("XDG_STATE_HOME");
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(folder.File("tmp")));
         if (asNobody && ::geteuid() == 0) {

@@ -2,14 +2,14 @@
 // compared with the same analysis run in this process.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
 
@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/table/ExportStat.h"
 #include "analysis/map/ResultColours.h"
+#include "analysis/table/ExportStat.h"
 #include "batch/PictSt.h"
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
@@ -120,8 +120,8 @@ TEST_F(ScoreToolTest, PrintsOneLinePerPictureInTheOrderGivenAndCleansUp) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const double meanB = Analyse("b b.jpg")->MeanScore;
     const double meanA = Analyse("a.jpg")->MeanScore;
-    EXPECT_EQ(run.out, FormatFixed(meanB, 2) + "\t" + WordOfBadge(meanB) + "\tb b.jpg\n" +
-                           FormatFixed(meanA, 2) + "\t" + WordOfBadge(meanA) + "\ta.jpg\n");
+    EXPECT_EQ(run.out, FormatFixed(meanB, 2) + "\t" + WordOfBadge(meanB) + "\tb b.jpg\n" + FormatFixed(meanA, 2) +
+                           "\t" + WordOfBadge(meanA) + "\ta.jpg\n");
     // The private folder and the temporary JPEGs in it are gone.
     const QDir tmp(QString::fromStdString(folder.File("tmp")));
     EXPECT_EQ(tmp.entryList({"orlenta-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
@@ -204,7 +204,10 @@ TEST_F(ScoreToolTest, LibraryWarningsAboutAGoodPictureStayOffStderr) {
     // An ancillary chunk with a wrong checksum right after the header:
     // libpng warns ("tEXt: CRC error"), drops the chunk and reads the rest.
     std::string bytes = test::ReadWholeFile(folder.File("plain.png"));
-    const std::string chunk("\x00\x00\x00\x05tEXta\x00" "bcd\x00\x00\x00\x00", 4 + 4 + 5 + 4);
+    const std::string chunk(
+        "\x00\x00\x00\x05tEXta\x00"
+        "bcd\x00\x00\x00\x00",
+        4 + 4 + 5 + 4);
     bytes.insert(8 + 25, chunk);
     test::WriteWholeFile(folder.File("warns.png"), bytes);
     for (const QStringList& arguments : {QStringList{"warns.png"}, QStringList{"--map-dir", ".", "warns.png"}}) {
@@ -280,8 +283,7 @@ TEST_F(ScoreToolTest, MapDirGetsTheMapAndThumbnailAsPngsAndNeverReplacesOne) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("out"))));
     ASSERT_EQ(Run({"--map-dir", "out", "a.jpg", "b b.jpg"}).exitCode, 0);
     const QDir out(QString::fromStdString(folder.File("out")));
-    const QStringList expected = {"1-a.jpg.map.png", "1-a.jpg.thumb.png", "2-b b.jpg.map.png",
-                                  "2-b b.jpg.thumb.png"};
+    const QStringList expected = {"1-a.jpg.map.png", "1-a.jpg.thumb.png", "2-b b.jpg.map.png", "2-b b.jpg.thumb.png"};
     ASSERT_EQ(out.entryList(QDir::Files, QDir::Name), expected);
 
     struct Size {
@@ -376,16 +378,25 @@ TEST_F(ScoreToolTest, ControlCharactersInNamesAreEscapedInEveryLine) {
 TEST_F(ScoreToolTest, JobsThatCannotStartThreadsStillScoreEveryPicture) {
     const Outcome one = Run({"--jobs", "1", "a.jpg", "b b.jpg", "a.jpg"});
     ASSERT_EQ(one.exitCode, 0) << one.err;
-    for (const std::string& path : {folder.Path(), folder.File("tmp")})
-        ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
+    for (const std::string& path : {folder.Path(), folder.File("tmp")}) ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
     QStringList command;
-    if (::geteuid() == 0) command << "/usr/bin/setpriv" << "--reuid=65534" << "--regid=65534" << "--clear-groups";
+    if (::geteuid() == 0)
+        command << "/usr/bin/setpriv"
+                << "--reuid=65534"
+                << "--regid=65534"
+                << "--clear-groups";
     // A sanitizer build's leak check needs a thread of its own at exit, which
     // this limit forbids; the check is not what this test is about.
     const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
-    command << "/usr/bin/env" << "ASAN_OPTIONS=" + QString::fromLocal8Bit(asanOptions) + ":detect_leaks=0";
-    command << "/usr/bin/prlimit" << "--nproc=1:1" << "--" << ORLENTA_SCORE_PATH << "--jobs" << "3" << "a.jpg"
-            << "b b.jpg" << "a.jpg";
+    command << "/usr/bin/env"
+            << "ASAN_OPTIONS=" + QString::fromLocal8Bit(asanOptions) + ":detect_leaks=0";
+    command << "/usr/bin/prlimit"
+            << "--nproc=1:1"
+            << "--" << ORLENTA_SCORE_PATH << "--jobs"
+            << "3"
+            << "a.jpg"
+            << "b b.jpg"
+            << "a.jpg";
     const QString program = command.takeFirst();
     const Outcome limited = Run(command, program);
     EXPECT_EQ(limited.exitCode, 0) << limited.err;

@@ -2,10 +2,10 @@
 // sidecar it writes is read back by exiftool.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <unistd.h>
 
 #include <string>
 
@@ -48,7 +48,7 @@ protected:
         process.start(ORLENTA_SCORE_PATH, arguments);
         EXPECT_TRUE(process.waitForFinished(120000));
         return ToolRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                   process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+                       process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
     }
     double MeanOf(const std::string& name) const {
         TSharpPic pic;
@@ -166,9 +166,12 @@ TEST_F(ScoreToolXmpTest, AReadOnlyFolderIsNamedWithTheReason) {
 }
 
 TEST_F(ScoreToolXmpTest, OptionErrorsAndHelp) {
-    for (const QStringList& arguments : std::vector<QStringList>{
-             {"--reject-below", "a.jpg"}, {"--reject-below", "low", "a.jpg"}, {"--reject-below=", "a.jpg"},
-             {"--reject-below", "nan", "a.jpg"}, {"--xmp=1", "a.jpg"}, {"a.jpg", "--reject-below"}}) {
+    for (const QStringList& arguments : std::vector<QStringList>{{"--reject-below", "a.jpg"},
+                                                                 {"--reject-below", "low", "a.jpg"},
+                                                                 {"--reject-below=", "a.jpg"},
+                                                                 {"--reject-below", "nan", "a.jpg"},
+                                                                 {"--xmp=1", "a.jpg"},
+                                                                 {"a.jpg", "--reject-below"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const ToolRun run = Score(arguments);
         EXPECT_EQ(run.exitCode, 2);

@@ -1,11 +1,11 @@
 // The run's private temporary folder.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
 
 #include <regex>
 #include <set>
@@ -99,7 +99,7 @@ TEST(TempFolderTest, FoldersLeftByRunsThatDiedAreRemovedAtTheNextStart) {
     test::TempFolder scratch;
     const std::string dead = "orlenta-" + std::to_string(DeadPid()) + "-AbC123";
     const std::string alive = "orlenta-1-XyZ789";  // pid 1 always runs
-    const std::string other = "orlenta-x-AbC123";   // not one of ours
+    const std::string other = "orlenta-x-AbC123";  // not one of ours
     const std::string link = "orlenta-" + std::to_string(DeadPid()) + "-LnK456";
     for (const std::string& name : {dead, alive, other}) {
         ASSERT_EQ(::mkdir(scratch.File(name).c_str(), 0700), 0);

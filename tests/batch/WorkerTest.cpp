@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/qtestsupport_core.h>
-#include <atomic>
 #include <sched.h>
+#include <atomic>
 #include <vector>
 
 #include <QDir>
@@ -75,10 +75,12 @@ TEST_F(WorkerTest, OneRunTakesEveryWaitingPictureInOrderAndShowsIt) {
 
 TEST_F(WorkerTest, RunsAtIdlePriority) {
     std::atomic<int> policy{-1};
-    BatchQueue idle([&](TSharpPic& picture) {
-        policy = sched_getscheduler(0);
-        fake(picture);
-    }, 96, 96);
+    BatchQueue idle(
+        [&](TSharpPic& picture) {
+            policy = sched_getscheduler(0);
+            fake(picture);
+        },
+        96, 96);
     idle.AddPicture("a.jpg");
     idle.StartWorker();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !idle.Running(); }, kWait));
@@ -136,7 +138,9 @@ TEST_F(WorkerTest, FailureIsReportedAndTheRunGoesOn) {
 // The current folder for the lifetime of the object.
 class InFolder {
 public:
-    explicit InFolder(const std::string& path) : saved_(QDir::currentPath()) { QDir::setCurrent(QString::fromStdString(path)); }
+    explicit InFolder(const std::string& path) : saved_(QDir::currentPath()) {
+        QDir::setCurrent(QString::fromStdString(path));
+    }
     ~InFolder() { QDir::setCurrent(saved_); }
 
 private:
@@ -164,7 +168,8 @@ TEST_F(WorkerTest, TableThatCannotBeWrittenIsReportedAsSuchAndThePictureIsShown)
     EXPECT_EQ(finished, std::vector<int>{0});
     EXPECT_EQ(messages.at(0).toStdString(),
               "4.5 x.jpg was analysed, but its training rows could not be written\n\n"
-              "Cannot open the table \"" + folder.File("Stat.txt") + "\": Is a directory");
+              "Cannot open the table \"" +
+                  folder.File("Stat.txt") + "\": Is a directory");
 }
 
 TEST(FailureTextTest, NamesThePictureOnceAndTellsTheKindOfError) {
@@ -172,13 +177,11 @@ TEST(FailureTextTest, NamesThePictureOnceAndTellsTheKindOfError) {
         const char* reason;
         const char* expected;
     } cases[] = {
-        {"/p/a.jpg: the file does not exist",
-         "Could not analyse /p/a.jpg\n\nError: the file does not exist"},
+        {"/p/a.jpg: the file does not exist", "Could not analyse /p/a.jpg\n\nError: the file does not exist"},
         {"Cannot open Stat.txt", "Could not analyse /p/a.jpg\n\nError: Cannot open Stat.txt"},
         {"/p/a.jpg:no blank", "Could not analyse /p/a.jpg\n\nError: /p/a.jpg:no blank"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FailureText("/p/a.jpg", "Error", c.reason).toStdString(), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(FailureText("/p/a.jpg", "Error", c.reason).toStdString(), c.expected);
     EXPECT_EQ(FailureText("b.jpg", "Input/output error", "disk full").toStdString(),
               "Could not analyse b.jpg\n\nInput/output error: disk full");
 }

@@ -20,9 +20,7 @@ struct FixtureErrors {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void JumpBack(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<FixtureErrors*>(cinfo->err)->jump, 1);
-}
+[[noreturn]] void JumpBack(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<FixtureErrors*>(cinfo->err)->jump, 1); }
 void Quiet(j_common_ptr) {}
 
 enum class ScanLayout { One, Progressive, OnePerChannel };
@@ -44,23 +42,19 @@ void FillRow(const Bitmap32& picture, int y, JpegKind kind, std::vector<uint8_t>
     }
 }
 
-void SetUp(jpeg_compress_struct& cinfo, const Bitmap32& picture, int quality, JpegKind kind,
-           ScanLayout layout) {
+void SetUp(jpeg_compress_struct& cinfo, const Bitmap32& picture, int quality, JpegKind kind, ScanLayout layout) {
     cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
     cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
     cinfo.input_components = kind == JpegKind::Cmyk ? 4 : 3;
     cinfo.in_color_space = kind == JpegKind::Cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    if (kind == JpegKind::Grey)
-        jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+    if (kind == JpegKind::Grey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    if (layout == ScanLayout::Progressive)
-        jpeg_simple_progression(&cinfo);
+    if (layout == ScanLayout::Progressive) jpeg_simple_progression(&cinfo);
     if (layout == ScanLayout::OnePerChannel) {
         // Sequential, but each channel in a scan of its own.
         static jpeg_scan_info scans[3];
-        for (int c = 0; c < 3; ++c)
-            scans[c] = jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0};
+        for (int c = 0; c < 3; ++c) scans[c] = jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0};
         cinfo.scan_info = scans;
         cinfo.num_scans = 3;
     }
@@ -80,10 +74,8 @@ Bitmap32 MakeTestPicture(int width, int height, uint32_t seed) {
             int g = 60 + 140 * y / std::max(height, 1) + grain;
             int b = 200 - 120 * (x + y) / std::max(width + height, 1) + grain;
             // Hard-edged shapes: a diagonal band and a grid of dark squares.
-            if (std::abs((x - y) % 97) < 6)
-                r += 60, g += 60, b += 60;
-            if ((x / 24 + y / 24) % 5 == 0 && x % 24 < 12 && y % 24 < 12)
-                r -= 50, g -= 50, b -= 30;
+            if (std::abs((x - y) % 97) < 6) r += 60, g += 60, b += 60;
+            if ((x / 24 + y / 24) % 5 == 0 && x % 24 < 12 && y % 24 < 12) r -= 50, g -= 50, b -= 30;
             row[x] = 0xFF000000u | (Clamp255(r) << 16) | (Clamp255(g) << 8) | Clamp255(b);
         }
     }
@@ -94,11 +86,9 @@ namespace {
 
 // The whole compression; false when libjpeg failed. Nothing here lives past
 // a failure's jump but what the caller owns.
-bool Compress(jpeg_compress_struct& cinfo, FixtureErrors& errors, const Bitmap32& picture,
-              int quality, JpegKind kind, ScanLayout layout, std::vector<uint8_t>& row,
-              unsigned char** buffer, unsigned long* size) {
-    if (setjmp(errors.jump) != 0)
-        return false;
+bool Compress(jpeg_compress_struct& cinfo, FixtureErrors& errors, const Bitmap32& picture, int quality, JpegKind kind,
+              ScanLayout layout, std::vector<uint8_t>& row, unsigned char** buffer, unsigned long* size) {
+    if (setjmp(errors.jump) != 0) return false;
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, buffer, size);
     SetUp(cinfo, picture, quality, kind, layout);
@@ -125,8 +115,7 @@ std::string Encode(const Bitmap32& picture, int quality, JpegKind kind, ScanLayo
     std::string bytes = made ? std::string(reinterpret_cast<const char*>(buffer), size) : std::string();
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
-    if (!made)
-        throw std::runtime_error("cannot make the test JPEG");
+    if (!made) throw std::runtime_error("cannot make the test JPEG");
     return bytes;
 }
 
@@ -157,8 +146,7 @@ void PatchJpegFrameSize(std::string& jpeg, uint16_t width, uint16_t height) {
     size_t at = 2;
     while (at + 9 <= jpeg.size() && static_cast<uint8_t>(jpeg[at]) == 0xFF) {
         const uint8_t marker = static_cast<uint8_t>(jpeg[at + 1]);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                           marker != 0xCC;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             // Length (2), precision (1), then height and width, high byte first.
             jpeg[at + 5] = static_cast<char>(height >> 8), jpeg[at + 6] = static_cast<char>(height);

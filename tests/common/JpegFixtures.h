@@ -38,12 +38,11 @@ std::string EncodeProgressiveJpeg(const Bitmap32& picture, int quality = 90);
 std::string EncodeOneScanPerChannelJpeg(const Bitmap32& picture, int quality = 90);
 
 // EncodeJpeg's bytes written to Path.
-void WriteJpeg(const std::string& path, const Bitmap32& picture, int quality = 90,
-               JpegKind kind = JpegKind::Colour);
+void WriteJpeg(const std::string& path, const Bitmap32& picture, int quality = 90, JpegKind kind = JpegKind::Colour);
 
 // MakeTestPicture(Width, Height) written to Path as a JPEG.
-void WriteGeneratedJpeg(const std::string& path, int width, int height,
-                        JpegKind kind = JpegKind::Colour, int quality = 90);
+void WriteGeneratedJpeg(const std::string& path, int width, int height, JpegKind kind = JpegKind::Colour,
+                        int quality = 90);
 
 // Rewrites the size in the frame header (the first SOFn segment) of Jpeg:
 // a file whose header claims a size its data does not have.

@@ -94,7 +94,8 @@ std::string EncodeTga(const QImage& picture) {
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb colour = picture.pixel(x, y);
-            tga += {static_cast<char>(qBlue(colour)), static_cast<char>(qGreen(colour)), static_cast<char>(qRed(colour))};
+            tga +=
+                {static_cast<char>(qBlue(colour)), static_cast<char>(qGreen(colour)), static_cast<char>(qRed(colour))};
         }
     return tga + std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18);
 }

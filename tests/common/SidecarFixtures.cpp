@@ -89,7 +89,8 @@ const char* const kDarktableSidecar = R"xmp(<?xml version="1.0" encoding="UTF-8"
 </x:xmpmeta>
 )xmp";
 
-const char* const kLightroomSidecar = R"xmp(<x:xmpmeta xmlns:x="adobe:ns:meta/" x:xmptk="Adobe XMP Core 7.0-c000 1.000000, 0000/00/00-00:00:00        ">
+const char* const kLightroomSidecar =
+    R"xmp(<x:xmpmeta xmlns:x="adobe:ns:meta/" x:xmptk="Adobe XMP Core 7.0-c000 1.000000, 0000/00/00-00:00:00        ">
  <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
   <rdf:Description rdf:about=""
     xmlns:xmp="http://ns.adobe.com/xap/1.0/"
@@ -200,7 +201,8 @@ QJsonObject OtherProperties(const std::string& file) { return OtherProperties(Ex
 
 QJsonObject OtherProperties(QJsonObject tags) {
     for (const QString& key : tags.keys()) {
-        const bool aboutTheFile = key.startsWith(QStringLiteral("System:")) || key.startsWith(QStringLiteral("File:")) ||
+        const bool aboutTheFile = key.startsWith(QStringLiteral("System:")) ||
+                                  key.startsWith(QStringLiteral("File:")) ||
                                   key.startsWith(QStringLiteral("ExifTool:")) || key == QStringLiteral("SourceFile");
         if (aboutTheFile || key == QStringLiteral("XMP-x:XMPToolkit") || key == QStringLiteral("XMP-xmp:Rating") ||
             key.startsWith(QStringLiteral("XMP-orlenta:")))

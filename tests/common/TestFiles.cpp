@@ -15,9 +15,7 @@ std::string TempFolder::Path() const { return dir_.path().toStdString(); }
 
 std::string TempFolder::File(const std::string& name) const { return Path() + "/" + name; }
 
-void TempFolder::Write(const std::string& name, const std::string& bytes) const {
-    WriteWholeFile(File(name), bytes);
-}
+void TempFolder::Write(const std::string& name, const std::string& bytes) const { WriteWholeFile(File(name), bytes); }
 
 std::string TempFolder::Read(const std::string& name) const { return ReadWholeFile(File(name)); }
 

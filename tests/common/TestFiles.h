@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for tests that need files: a private temporary folder per test and
 // small pictures made on the spot.
-#include <QTemporaryDir>
 #include <sys/resource.h>
+#include <QTemporaryDir>
 
 #include <string>
 

@@ -41,11 +41,15 @@ TEST(Bitmap32Test, FillRectExcludesRightAndBottomEdges) {
 }
 
 TEST(DibTest, RowsArePaddedAndStoredBottomUp) {
-    struct Case { PixelFormat format; int width; int rowBytes; };
-    for (const Case& c : {Case{PixelFormat::Bits24, 1, 4}, Case{PixelFormat::Bits24, 4, 12},
-                          Case{PixelFormat::Bits24, 5, 16}, Case{PixelFormat::Bits8, 5, 8},
-                          Case{PixelFormat::Bits1, 33, 8}, Case{PixelFormat::Bits4, 9, 8},
-                          Case{PixelFormat::Bits16, 3, 8}, Case{PixelFormat::Bits32, 3, 12}}) {
+    struct Case {
+        PixelFormat format;
+        int width;
+        int rowBytes;
+    };
+    for (const Case& c :
+         {Case{PixelFormat::Bits24, 1, 4}, Case{PixelFormat::Bits24, 4, 12}, Case{PixelFormat::Bits24, 5, 16},
+          Case{PixelFormat::Bits8, 5, 8}, Case{PixelFormat::Bits1, 33, 8}, Case{PixelFormat::Bits4, 9, 8},
+          Case{PixelFormat::Bits16, 3, 8}, Case{PixelFormat::Bits32, 3, 12}}) {
         Dib dib(c.width, 3, c.format);
         EXPECT_EQ(dib.RowBytes(), c.rowBytes) << c.width;
         // Row 0 is the top of the picture and the last row in memory.

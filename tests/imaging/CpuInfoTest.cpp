@@ -28,7 +28,11 @@ TCpuInfo Cpu(const std::string& vendor, int family, int model, uint8_t features)
 }
 
 TEST(ProcessorCodeTest, Table) {
-    struct Case { const char* what; TCpuInfo info; int code; };
+    struct Case {
+        const char* what;
+        TCpuInfo info;
+        int code;
+    };
     const Case cases[] = {
         {"no CPUID", TCpuInfo{}, 0},
         {"Intel 6/8 MMX SSE", Cpu("GenuineIntel", 6, 8, cpuMMX | cpuSSE), 5},
@@ -71,8 +75,7 @@ std::string CpuInfoLine(const std::string& key) {
 
 TEST(DetectCpuTest, AgreesWithTheKernel) {
     const std::string vendor = CpuInfoLine("vendor_id");
-    if (vendor.empty())
-        GTEST_SKIP() << "no /proc/cpuinfo";
+    if (vendor.empty()) GTEST_SKIP() << "no /proc/cpuinfo";
     DetectCpu();
     EXPECT_EQ(CpuInfo.Vendor, vendor);
     // The kernel adds the extended family and model, which we leave out.
@@ -84,10 +87,13 @@ TEST(DetectCpuTest, AgreesWithTheKernel) {
 
     std::istringstream words(CpuInfoLine("flags"));
     const std::set<std::string> flags{std::istream_iterator<std::string>(words), {}};
-    struct Flag { const char* name; CpuFeature feature; };
-    for (const Flag& f : {Flag{"cx8", cpuCX8}, Flag{"cmov", cpuCMOV}, Flag{"mmx", cpuMMX},
-                          Flag{"mmxext", cpuMMXExt}, Flag{"sse", cpuSSE}, Flag{"sse2", cpuSSE2},
-                          Flag{"3dnow", cpu3DNow}, Flag{"3dnowext", cpu3DNowExt}})
+    struct Flag {
+        const char* name;
+        CpuFeature feature;
+    };
+    for (const Flag& f :
+         {Flag{"cx8", cpuCX8}, Flag{"cmov", cpuCMOV}, Flag{"mmx", cpuMMX}, Flag{"mmxext", cpuMMXExt},
+          Flag{"sse", cpuSSE}, Flag{"sse2", cpuSSE2}, Flag{"3dnow", cpu3DNow}, Flag{"3dnowext", cpu3DNowExt}})
         EXPECT_EQ((CpuInfo.Features & f.feature) != 0, flags.count(f.name) == 1) << f.name;
 }
 #endif
@@ -104,8 +110,7 @@ TEST(DetectCpuTest, ProcessorCountIsTheSystemsCappedAt255) {
 class CpuSettingTest : public testing::Test {
 protected:
     void SetUp() override {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
-                           QString::fromStdString(folder.Path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QString::fromStdString(folder.Path()));
         saved = CpuInfo;
     }
     void TearDown() override {
@@ -133,8 +138,7 @@ TEST_F(CpuSettingTest, StoresTheCodeOfTheDetectedProcessor) {
 TEST_F(CpuSettingTest, AFailureIsSilent) {
     // A file where the settings folder should be: nothing can be created.
     folder.Write("blocked", "");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
-                       QString::fromStdString(folder.File("blocked")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QString::fromStdString(folder.File("blocked")));
     testing::internal::CaptureStderr();
     EXPECT_NO_THROW(WriteJpegCpuSetting());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -86,8 +86,8 @@ TEST_F(CutShort, EveryFormatIsRefusedOrReadWhole) {
             Bitmap32 dest(5, 5);
             LoadPicture32(name, dest, failure);
             if (failure.empty()) {
-                EXPECT_TRUE(SamePixels(dest, whole)) << "cut at " << cut << " of " << size << " reads as "
-                                                     << dest.Width() << " x " << dest.Height();
+                EXPECT_TRUE(SamePixels(dest, whole))
+                    << "cut at " << cut << " of " << size << " reads as " << dest.Width() << " x " << dest.Height();
             } else {
                 EXPECT_TRUE(dest.Empty()) << "cut at " << cut;
             }

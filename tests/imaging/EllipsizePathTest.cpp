@@ -27,7 +27,7 @@ protected:
 
 TEST_F(Ellipsize, ATextThatFitsIsKeptWhole) {
     for (const QString& text : {QStringLiteral("C:\\a.jpg"), QStringLiteral("/home/anna/IMG_0001.JPG"),
-                               QStringLiteral("D:\\Фото\\снимок.jpg"), QString()}) {
+                                QStringLiteral("D:\\Фото\\снимок.jpg"), QString()}) {
         EXPECT_EQ(EllipsizePath(text, Width(text), metrics_), text);
         EXPECT_EQ(EllipsizePath(text, Width(text) + 50, metrics_), text);
     }

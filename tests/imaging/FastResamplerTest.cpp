@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/PictureLoader.h"
 #include "imaging/resample/CubicResampler.h"
 #include "imaging/resample/FastResampler.h"
-#include "imaging/load/PictureLoader.h"
 #include "util/Parallel.h"
 
 namespace orlenta {
@@ -34,8 +34,7 @@ Bitmap32 Noise(int width, int height, uint32_t seed) {
 Bitmap32 Stripes(int width, int height) {
     Bitmap32 bitmap(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.SetPixel(x, y, ((x / (1 + y % 7)) % 2) ? 0xFFFFFFFFu : 0x00000000u);
+        for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, ((x / (1 + y % 7)) % 2) ? 0xFFFFFFFFu : 0x00000000u);
     return bitmap;
 }
 
@@ -48,10 +47,12 @@ RowSource RowsOf(const Bitmap32& source) {
 }
 
 TEST(FastResamplerTest, MatchesTheReferenceForManySizes) {
-    struct Case { int sw, sh, tw, th; };
-    const Case cases[] = {{1, 1, 1, 1},     {2, 2, 1, 1},      {17, 5, 3, 2},     {97, 89, 13, 7},
-                          {1000, 3, 96, 1}, {1300, 2, 1, 2},   {600, 7, 1, 7},    {7, 600, 7, 1},
-                          {3, 3, 7, 5},     {13, 11, 40, 29},  {257, 131, 256, 130}, {640, 480, 96, 72},
+    struct Case {
+        int sw, sh, tw, th;
+    };
+    const Case cases[] = {{1, 1, 1, 1},        {2, 2, 1, 1},     {17, 5, 3, 2},        {97, 89, 13, 7},
+                          {1000, 3, 96, 1},    {1300, 2, 1, 2},  {600, 7, 1, 7},       {7, 600, 7, 1},
+                          {3, 3, 7, 5},        {13, 11, 40, 29}, {257, 131, 256, 130}, {640, 480, 96, 72},
                           {501, 333, 167, 111}};
     for (const Case& c : cases) {
         for (const Bitmap32& source : {Noise(c.sw, c.sh, c.sw * 7 + c.th), Stripes(c.sw, c.sh)}) {
@@ -72,7 +73,9 @@ TEST(FastResamplerTest, MatchesTheReferenceForManySizes) {
 // FitRowsFast decides the size as FitPicture does and draws the same bytes,
 // whether it resamples or copies, with rows made into its scratch memory.
 TEST(FastResamplerTest, FitFromRowsMatchesFitPicture) {
-    struct Case { int sw, sh, bw, bh; };
+    struct Case {
+        int sw, sh, bw, bh;
+    };
     const Case cases[] = {{400, 300, 120, 90}, {300, 400, 120, 90}, {80, 60, 120, 90},
                           {120, 90, 0, 0},     {1000, 1, 96, 96},   {301, 211, 96, 96}};
     for (const Case& c : cases) {
@@ -117,10 +120,10 @@ TEST(FastResamplerTest, HolesAndRectanglesAddUpToThePaintedFit) {
     const Case cases[] = {
         {400, 300, 120, 90, lattice(300, 3, 3), lattice(400, 3, 3)},  // the map's lattice
         {733, 419, 120, 90, lattice(419, 3, 3), lattice(733, 3, 3)},
-        {301, 211, 96, 96, lattice(211, 5, 0), lattice(301, 7, 2)},    // from the very edge
-        {250, 170, 40, 30, {{0, 170}}, {{0, 250}}},                    // one rectangle, the whole picture
-        {250, 170, 40, 30, {{10, 11}}, {{249, 250}}},                  // one pixel
-        {250, 170, 40, 30, {}, lattice(250, 3, 3)},                    // no rectangle at all
+        {301, 211, 96, 96, lattice(211, 5, 0), lattice(301, 7, 2)},   // from the very edge
+        {250, 170, 40, 30, {{0, 170}}, {{0, 250}}},                   // one rectangle, the whole picture
+        {250, 170, 40, 30, {{10, 11}}, {{249, 250}}},                 // one pixel
+        {250, 170, 40, 30, {}, lattice(250, 3, 3)},                   // no rectangle at all
         {1000, 30, 96, 96, {{0, 1}, {29, 30}}, lattice(1000, 4, 1)},  // 96 x 3
     };
     // Black and white push the lobes past both ends; alpha 0 too. The map
@@ -166,7 +169,9 @@ TEST(FastResamplerTest, HolesAndRectanglesAddUpToThePaintedFit) {
 // A fit that says which rows it is done with never asks for one of them
 // again, and ends having let every row go.
 TEST(FastResamplerTest, RowsSaidDoneAreNeverAskedForAgain) {
-    struct Case { int sw, sh, bw, bh; };
+    struct Case {
+        int sw, sh, bw, bh;
+    };
     for (const Case c : {Case{400, 300, 120, 90}, Case{120, 2000, 96, 96}, Case{733, 419, 1200, 900}}) {
         const Bitmap32 source = Stripes(c.sw, c.sh);
         int doneBelow = 0;
@@ -205,7 +210,8 @@ TEST(FastResamplerTest, APictureThatFitsTheBoxHasNoHoles) {
 
 TEST(FastResamplerTest, AnEmptyPictureIsLeftToTheReference) {
     Bitmap32 target(10, 10);
-    EXPECT_FALSE(FitRowsFast(0, 5, [](int, uint32_t* s) { return static_cast<const uint32_t*>(s); }, target, 1));
+    EXPECT_FALSE(FitRowsFast(
+        0, 5, [](int, uint32_t* s) { return static_cast<const uint32_t*>(s); }, target, 1));
     EXPECT_EQ(target.Width(), 10);
 }
 

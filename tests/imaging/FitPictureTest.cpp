@@ -14,9 +14,7 @@ namespace orlenta {
 namespace {
 
 // A pattern in which every pixel differs from its neighbours in every channel.
-uint32_t PatternPixel(int x, int y) {
-    return static_cast<uint32_t>(x * 2654435761u + y * 40503u) | 0x01010101u;
-}
+uint32_t PatternPixel(int x, int y) { return static_cast<uint32_t>(x * 2654435761u + y * 40503u) | 0x01010101u; }
 
 Bitmap32 PatternBitmap(int width, int height) {
     Bitmap32 bitmap(width, height);
@@ -84,10 +82,9 @@ TEST(FitPicture, AUniformPictureStaysUniform) {
         double scale;
     };
     const Case cases[] = {
-        {1200, 900, 0.08}, {37, 23, 0.3}, {7, 5, 0.5},
-        {1, 9, 0.6},  // one column: every weight on column 0
-        {2, 7, 0.8},  // the width stays: one axis is copied
-        {3, 2, 2.5},  // enlarged
+        {1200, 900, 0.08}, {37, 23, 0.3}, {7, 5, 0.5}, {1, 9, 0.6},  // one column: every weight on column 0
+        {2, 7, 0.8},                                                 // the width stays: one axis is copied
+        {3, 2, 2.5},                                                 // enlarged
     };
     for (const Case& c : cases) {
         Bitmap32 source(c.width, c.height);
@@ -141,7 +138,9 @@ TEST(FitPicture, AnEmptySourceIsAFloatErrorAfterTheBoxGotItsDefaults) {
         int sourceWidth, sourceHeight, boxWidth, boxHeight, width, height;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 64, 64}, {0, 10, 50, 0, 50, 64}, {10, 0, 1200, 900, 1200, 900},
+        {0, 0, 0, 0, 64, 64},
+        {0, 10, 50, 0, 50, 64},
+        {10, 0, 1200, 900, 1200, 900},
     };
     for (const Case& c : cases) {
         Bitmap32 source(c.sourceWidth, c.sourceHeight);
@@ -153,8 +152,8 @@ TEST(FitPicture, AnEmptySourceIsAFloatErrorAfterTheBoxGotItsDefaults) {
 }
 
 TEST(StretchPicture, AScaleWithoutA32BitSizeIsARangeError) {
-    for (double scale : {-1.0, 1e10, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity()}) {
+    for (double scale :
+         {-1.0, 1e10, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         Bitmap32 source(1000, 10);
         Bitmap32 target;
         EXPECT_THROW(StretchPicture(source, target, scale), RangeError) << scale;

@@ -3,11 +3,10 @@
 // three blurs in a row as the analysis does, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,9 +71,11 @@ TEST(GBlurFastTest, EverySmallSizeMatchesTheReference) {
 }
 
 TEST(GBlurFastTest, LargerAndPrimeSizesOnSeveralThreadsMatch) {
-    struct Case { int width, height, threads; };
-    const Case cases[] = {{1, 300, 4}, {300, 1, 4}, {97, 131, 1}, {97, 131, 2}, {131, 257, 3},
-                          {257, 199, 4}, {2, 521, 8}, {640, 479, 2}};
+    struct Case {
+        int width, height, threads;
+    };
+    const Case cases[] = {{1, 300, 4},   {300, 1, 4},   {97, 131, 1}, {97, 131, 2},
+                          {131, 257, 3}, {257, 199, 4}, {2, 521, 8},  {640, 479, 2}};
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + " on " +
                                  std::to_string(c.threads) + " threads";
@@ -155,8 +156,8 @@ TEST(GBlurFastTest, KnownBytes) {
     Dib spot(9, 9, PixelFormat::Bits24);
     spot.ScanLine(4)[3 * 4 + 1] = 255;
     GBlurFast(spot, 1.0, 2);
-    const int expected[5][5] = {{0, 3, 5, 3, 0}, {3, 15, 24, 15, 3}, {5, 24, 41, 24, 5}, {3, 15, 24, 15, 3},
-                                {0, 3, 5, 3, 0}};
+    const int expected[5][5] = {
+        {0, 3, 5, 3, 0}, {3, 15, 24, 15, 3}, {5, 24, 41, 24, 5}, {3, 15, 24, 15, 3}, {0, 3, 5, 3, 0}};
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(spot.ScanLine(2 + y)[3 * (2 + x) + 1], expected[y][x]) << x << "," << y;
 

@@ -56,7 +56,10 @@ std::vector<int> BlurOneLine(const std::vector<int>& values, double radius) {
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 TEST(GaussKernelTest, SizeByRadius) {
-    struct Case { double radius; int size; };
+    struct Case {
+        double radius;
+        int size;
+    };
     for (const Case& c : {Case{0.5, 1}, Case{1.0, 2}, Case{2.0, 5}, Case{3.0, 8}, Case{10.0, 30}}) {
         GaussKernel kernel;
         MakeGaussKernel(kernel, c.radius, 255, 1);
@@ -99,17 +102,21 @@ TEST(GaussKernelTest, RadiusWithoutAKernelIsAFloatError) {
 }
 
 TEST(ClampChannelTest, BoundsThenTruncatesTowardZero) {
-    struct Case { double value; int expected; };
-    for (const Case& c : {Case{255.0, 255}, Case{254.9999, 254}, Case{255.0000001, 255},
-                          Case{1e300, 255}, Case{0.9999, 0}, Case{-0.5, 0}, Case{-300.0, 0},
-                          Case{13.9, 13}}) {
+    struct Case {
+        double value;
+        int expected;
+    };
+    for (const Case& c : {Case{255.0, 255}, Case{254.9999, 254}, Case{255.0000001, 255}, Case{1e300, 255},
+                          Case{0.9999, 0}, Case{-0.5, 0}, Case{-300.0, 0}, Case{13.9, 13}}) {
         EXPECT_EQ(ClampChannel(0, 255, c.value), c.expected) << c.value;
     }
     EXPECT_THROW(ClampChannel(0, 255, std::numeric_limits<double>::quiet_NaN()), FloatError);
 }
 
 TEST(BlurLineTest, RowsAtRadiusOne) {
-    struct Case { std::vector<int> in, out; };
+    struct Case {
+        std::vector<int> in, out;
+    };
     const Case cases[] = {
         // A step: truncation (13.9 -> 13), and taps beyond either end repeat the end pixel.
         {{0, 0, 0, 0, 0, 255, 255, 255, 255, 255}, {0, 0, 0, 13, 76, 178, 241, 255, 255, 255}},
@@ -150,8 +157,7 @@ TEST(GBlurTest, UniformPictureIsUnchangedForEveryValue) {
 TEST(GBlurTest, SinglePixelSpreadsToTheKnownBlockInEachChannelAlone) {
     Plane spike(9, std::vector<int>(9, 0));
     spike[4][4] = 255;
-    const Plane block = {{0, 3, 5, 3, 0}, {3, 15, 24, 15, 3}, {5, 24, 41, 24, 5}, {3, 15, 24, 15, 3},
-                         {0, 3, 5, 3, 0}};
+    const Plane block = {{0, 3, 5, 3, 0}, {3, 15, 24, 15, 3}, {5, 24, 41, 24, 5}, {3, 15, 24, 15, 3}, {0, 3, 5, 3, 0}};
     Plane expected(9, std::vector<int>(9, 0));
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x) expected[y + 2][x + 2] = block[y][x];

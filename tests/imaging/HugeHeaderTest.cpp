@@ -245,8 +245,8 @@ std::string Mng(uint32_t canvasWidth, uint32_t canvasHeight, uint32_t width, uin
     PutBig(header, 0, canvasWidth);
     PutBig(header, 4, canvasHeight);
     PutBig(header, 8, 1);  // ticks per second
-    return std::string("\x8aMNG\r\n\x1a\n", 8) + chunk("MHDR", header) + Png(width, height).substr(8, std::string::npos) +
-           chunk("MEND", "");
+    return std::string("\x8aMNG\r\n\x1a\n", 8) + chunk("MHDR", header) +
+           Png(width, height).substr(8, std::string::npos) + chunk("MEND", "");
 }
 
 struct Format {
@@ -275,9 +275,12 @@ const Format kFormats[] = {
     // Its sides stop at 16384: 16384 x 12208 is 200,015,872 pixels.
     {"WebP", "webp", WebP, 16384, 16384, 16384, 12208, true},
     {"TGA", "tga", Tga, 65535, 65535, kJustAboveWidth, kJustAboveHeight, false},
-    {"PPM", "ppm", [](uint32_t w, uint32_t h) { return Netpbm("P6", w, h); }, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
-    {"PGM", "pgm", [](uint32_t w, uint32_t h) { return Netpbm("P5", w, h); }, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
-    {"PBM", "pbm", [](uint32_t w, uint32_t h) { return Netpbm("P4", w, h); }, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
+    {"PPM", "ppm", [](uint32_t w, uint32_t h) { return Netpbm("P6", w, h); }, 65000, 65000, kJustAboveWidth,
+     kJustAboveHeight, true},
+    {"PGM", "pgm", [](uint32_t w, uint32_t h) { return Netpbm("P5", w, h); }, 65000, 65000, kJustAboveWidth,
+     kJustAboveHeight, true},
+    {"PBM", "pbm", [](uint32_t w, uint32_t h) { return Netpbm("P4", w, h); }, 65000, 65000, kJustAboveWidth,
+     kJustAboveHeight, true},
     {"XBM", "xbm", Xbm, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     {"XPM", "xpm", Xpm, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     {"WBMP", "wbmp", Wbmp, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
@@ -287,11 +290,13 @@ const Format kFormats[] = {
      kJustAboveWidth, kJustAboveHeight, true},
     {"CUR holding a PNG", "cur", [](uint32_t w, uint32_t h) { return IconDirectory(2, {Png(w, h)}); }, 65000, 65000,
      kJustAboveWidth, kJustAboveHeight, true},
-    {"ICO holding a BMP", "ico", [](uint32_t w, uint32_t h) { return IconDirectory(1, {IconBmp(w, h)}); }, 65000,
-     65000, kJustAboveWidth, kJustAboveHeight, true},
-    {"ICO whose second picture is the huge one", "ico",
-     [](uint32_t w, uint32_t h) { return IconDirectory(1, {Png(16, 16), Png(w, h)}); }, 65000, 65000,
+    {"ICO holding a BMP", "ico", [](uint32_t w, uint32_t h) { return IconDirectory(1, {IconBmp(w, h)}); }, 65000, 65000,
      kJustAboveWidth, kJustAboveHeight, true},
+    {"ICO whose second picture is the huge one", "ico",
+     [](uint32_t w, uint32_t h) {
+         return IconDirectory(1, {Png(16, 16), Png(w, h)});
+     },
+     65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     {"ICNS holding a PNG", "icns", [](uint32_t w, uint32_t h) { return Icns(Png(w, h)); }, 65000, 65000,
      kJustAboveWidth, kJustAboveHeight, true},
     // MNG animations are refused whatever they state: their chunks can make
@@ -303,8 +308,8 @@ const Format kFormats[] = {
 };
 
 std::string LimitReason(uint32_t width, uint32_t height) {
-    return "the picture is larger than 200 megapixels (" + std::to_string(width) + " x " +
-           std::to_string(height) + " pixels)";
+    return "the picture is larger than 200 megapixels (" + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels)";
 }
 
 class HugeHeader : public ::testing::Test {
@@ -360,8 +365,7 @@ TEST_F(HugeHeader, TheJpegReaderRefusesAtEveryScaleAndLeavesTheBitmapAlone) {
     for (const auto& [width, height] : {std::pair{kJustAboveWidth, kJustAboveHeight}, std::pair{65000u, 65000u}}) {
         folder_.Write("huge.jpg", Jpeg(width, height));
         for (uint8_t scale : {0, 1, 2, 3}) {
-            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " at scale " +
-                         std::to_string(scale));
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " at scale " + std::to_string(scale));
             Dib bitmap(3, 2, PixelFormat::Bits24);
             const int64_t peakBefore = PeakVirtualKb();
             EXPECT_FALSE(ReadJpegBitmap(&bitmap, folder_.File("huge.jpg"), true, scale));

@@ -13,8 +13,8 @@
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared before it.
-#include <cstdio>
 #include <jpeglib.h>
+#include <cstdio>
 
 #include "common/JpegFixtures.h"
 #include "common/PictureFixtures.h"
@@ -87,8 +87,7 @@ TEST(JpegReadTest, GreyFileGivesAnEightBitBitmapOfGreyLevels) {
     const int levels[] = {0, 37, 128, 255};
     Bitmap32 picture(16, 32);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 16; ++x)
-            picture.SetPixel(x, y, 0xFF000000u | levels[y / 8] * 0x010101u);
+        for (int x = 0; x < 16; ++x) picture.SetPixel(x, y, 0xFF000000u | levels[y / 8] * 0x010101u);
     TempFolder folder;
     test::WriteJpeg(folder.File("g.jpg"), picture, 100, JpegKind::Grey);
 
@@ -98,23 +97,24 @@ TEST(JpegReadTest, GreyFileGivesAnEightBitBitmapOfGreyLevels) {
     ASSERT_EQ(dib.Width(), 16);
     ASSERT_EQ(dib.Height(), 32);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(dib.ScanLine(y)[x], levels[y / 8]) << x << "," << y;
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(dib.ScanLine(y)[x], levels[y / 8]) << x << "," << y;
 }
 
 TEST(JpegReadTest, ReducedSizesRoundEachSideUp) {
     // Scale 1, 2, 3 divide each side by 2, 4, 8, rounding up; any other
     // scale reads the full size.
-    struct Case { int width, height; uint8_t scale; int expectedWidth, expectedHeight; };
+    struct Case {
+        int width, height;
+        uint8_t scale;
+        int expectedWidth, expectedHeight;
+    };
     const Case cases[] = {
-        {41, 31, 0, 41, 31}, {41, 31, 1, 21, 16}, {41, 31, 2, 11, 8},  {41, 31, 3, 6, 4},
-        {41, 31, 4, 41, 31}, {41, 31, 255, 41, 31}, {40, 32, 1, 20, 16}, {40, 32, 3, 5, 4},
-        {1, 1, 3, 1, 1},     {9, 17, 3, 2, 3},
+        {41, 31, 0, 41, 31},   {41, 31, 1, 21, 16}, {41, 31, 2, 11, 8}, {41, 31, 3, 6, 4}, {41, 31, 4, 41, 31},
+        {41, 31, 255, 41, 31}, {40, 32, 1, 20, 16}, {40, 32, 3, 5, 4},  {1, 1, 3, 1, 1},   {9, 17, 3, 2, 3},
     };
     TempFolder folder;
     for (const Case& c : cases) {
-        const std::string name =
-            folder.File(std::to_string(c.width) + "x" + std::to_string(c.height) + ".jpg");
+        const std::string name = folder.File(std::to_string(c.width) + "x" + std::to_string(c.height) + ".jpg");
         test::WriteGeneratedJpeg(name, c.width, c.height);
         Dib dib;
         ASSERT_TRUE(ReadJpegBitmap(&dib, name, true, c.scale)) << name << " scale " << int(c.scale);
@@ -126,7 +126,10 @@ TEST(JpegReadTest, ReducedSizesRoundEachSideUp) {
 TEST(JpegReadTest, ReducedSizesOfAFourThousandPixelFile) {
     TempFolder folder;
     test::WriteJpeg(folder.File("big.jpg"), Flat(4001, 3001, {90, 90, 90}), 10, JpegKind::Grey);
-    struct Case { uint8_t scale; int width, height; };
+    struct Case {
+        uint8_t scale;
+        int width, height;
+    };
     for (const Case& c : {Case{1, 2001, 1501}, Case{2, 1001, 751}, Case{3, 501, 376}}) {
         Dib dib;
         ASSERT_TRUE(ReadJpegBitmap(&dib, folder.File("big.jpg"), true, c.scale));
@@ -154,7 +157,13 @@ TEST(JpegReadTest, PixelFormatIsKeptOrForced) {
     test::WriteJpeg(folder.File("grey.jpg"), Flat(16, 16, {100, 100, 100}), 100, JpegKind::Grey);
     test::WriteJpeg(folder.File("colour.jpg"), Flat(16, 16, {200, 100, 50}), 100);
     const int luma = 124;  // 0.299 * 200 + 0.587 * 100 + 0.114 * 50 = 124.2
-    struct Case { const char* file; PixelFormat before; bool force; PixelFormat after; int firstByte; };
+    struct Case {
+        const char* file;
+        PixelFormat before;
+        bool force;
+        PixelFormat after;
+        int firstByte;
+    };
     const Case cases[] = {
         {"colour.jpg", PixelFormat::Bits32, true, PixelFormat::Bits24, 50},
         {"grey.jpg", PixelFormat::Bits32, true, PixelFormat::Bits8, 100},
@@ -190,11 +199,9 @@ Dib Sentinel() {
 
 bool IsSentinel(const Dib& dib) {
     const Dib expected = Sentinel();
-    if (dib.Format() != PixelFormat::Bits24 || dib.Width() != 5 || dib.Height() != 3)
-        return false;
+    if (dib.Format() != PixelFormat::Bits24 || dib.Width() != 5 || dib.Height() != 3) return false;
     for (int y = 0; y < 3; ++y)
-        if (!std::equal(dib.ScanLine(y), dib.ScanLine(y) + 15, expected.ScanLine(y)))
-            return false;
+        if (!std::equal(dib.ScanLine(y), dib.ScanLine(y) + 15, expected.ScanLine(y))) return false;
     return true;
 }
 
@@ -228,8 +235,7 @@ std::string PngBytes() {
     const QString name = QString::fromStdString(folder.File("p.png"));
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    if (!image.save(name, "PNG"))
-        throw std::runtime_error("cannot write the PNG fixture");
+    if (!image.save(name, "PNG")) throw std::runtime_error("cannot write the PNG fixture");
     return folder.Read("p.png");
 }
 
@@ -267,8 +273,8 @@ TEST(JpegReadTest, BadInputGivesFalseQuietlyAndLeavesADefinedBitmap) {
              return Put(f, test::EncodeJpeg(test::MakeTestPicture(32, 32), 90, JpegKind::Cmyk));
          },
          After::Untouched},
-        {"header claims 65000 x 65000",
-         [](const TempFolder& f) { return Put(f, WithFrameSize(65000, 65000)); }, After::Untouched},
+        {"header claims 65000 x 65000", [](const TempFolder& f) { return Put(f, WithFrameSize(65000, 65000)); },
+         After::Untouched},
         {"header claims 20000 x 20000 (400 megapixels)",
          [](const TempFolder& f) { return Put(f, WithFrameSize(20000, 20000)); }, After::Untouched},
         {"name with a NUL byte before a good file's name",

@@ -8,11 +8,12 @@ namespace orlenta {
 namespace {
 
 TEST(JpegRowPaddingTest, Table) {
-    struct Case { uint32_t width, channels, padding; };
+    struct Case {
+        uint32_t width, channels, padding;
+    };
     const Case cases[] = {
-        {1, 3, 1}, {2, 3, 2}, {3, 3, 3}, {4, 3, 0}, {5, 3, 1},
-        {1, 1, 3}, {2, 1, 2}, {3, 1, 1}, {4, 1, 0}, {5, 1, 3},
-        {0, 3, 0}, {0, 1, 0}, {65500, 3, 0}, {65501, 3, 1}, {65499, 1, 1},
+        {1, 3, 1}, {2, 3, 2}, {3, 3, 3}, {4, 3, 0}, {5, 3, 1},     {1, 1, 3},     {2, 1, 2},     {3, 1, 1},
+        {4, 1, 0}, {5, 1, 3}, {0, 3, 0}, {0, 1, 0}, {65500, 3, 0}, {65501, 3, 1}, {65499, 1, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JpegRowPadding(c.width, c.channels), c.padding) << c.width << " x " << c.channels;

@@ -10,11 +10,11 @@
 
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
-#include "util/FileOps.h"
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
 #include "imaging/codec/JPEG_IO.h"
 #include "util/Errors.h"
+#include "util/FileOps.h"
 
 namespace orlenta {
 namespace {
@@ -43,8 +43,7 @@ TEST(JpegWriteTest, ColourRoundTripKeepsSizeOrientationAndColours) {
     ASSERT_EQ(back.Height(), 30);
     long difference = 0;
     for (int y = 0; y < 30; ++y)
-        for (int i = 0; i < 51 * 3; ++i)
-            difference += std::abs(back.ScanLine(y)[i] - original.ScanLine(y)[i]);
+        for (int i = 0; i < 51 * 3; ++i) difference += std::abs(back.ScanLine(y)[i] - original.ScanLine(y)[i]);
     EXPECT_LT(difference / (51.0 * 30 * 3), 3.0);
 }
 
@@ -60,8 +59,7 @@ TEST(JpegWriteTest, GreyBitmapIsWrittenAsAThreeChannelFileOfEqualChannels) {
     ASSERT_TRUE(ReadJpegBitmap(&back, folder.File("g.jpg"), true, 0));
     ASSERT_EQ(back.Format(), PixelFormat::Bits24);  // three channels in the file
     for (int y = 0; y < 32; ++y)
-        for (int i = 0; i < 32 * 3; ++i)
-            ASSERT_EQ(back.ScanLine(y)[i], y < 16 ? 30 : 220) << i << "," << y;
+        for (int i = 0; i < 32 * 3; ++i) ASSERT_EQ(back.ScanLine(y)[i], y < 16 ? 30 : 220) << i << "," << y;
 }
 
 TEST(JpegWriteTest, QualityReachesTheEncoder) {
@@ -74,8 +72,7 @@ TEST(JpegWriteTest, QualityReachesTheEncoder) {
 
 TEST(JpegWriteTest, NamesInAnyScriptAreWrittenAndReadAsTheyAre) {
     TempFolder folder;
-    for (const std::string name : {"Снимок 001.jpg", "a b [1] (2) {x} & 'y'.jpg", "写真 #3.JPG",
-                                   "ünïcödé;=,.jpg"}) {
+    for (const std::string name : {"Снимок 001.jpg", "a b [1] (2) {x} & 'y'.jpg", "写真 #3.JPG", "ünïcödé;=,.jpg"}) {
         Dib dib = PictureDib(20, 10, PixelFormat::Bits24);
         const std::string path = folder.File(name);
         ASSERT_TRUE(WriteJpegBitmap(dib, path, 80, CreateMode::Exclusive)) << name;
@@ -89,7 +86,10 @@ TEST(JpegWriteTest, NamesInAnyScriptAreWrittenAndReadAsTheyAre) {
 // The temporary pictures are written straight from 32-bit bitmaps; the
 // files must be those of the 24-bit copies, whatever the alpha bytes hold.
 TEST(JpegWriteTest, ThirtyTwoBitWriteGivesTheFileOfItsTwentyFourBitCopy) {
-    struct Case { int width, height, quality; uint32_t alpha; };
+    struct Case {
+        int width, height, quality;
+        uint32_t alpha;
+    };
     const Case cases[] = {{1, 1, 55, 0xFF}, {17, 13, 55, 0x00}, {51, 30, 90, 0x80}, {120, 90, 100, 0xFF}};
     TempFolder folder;
     for (const Case& c : cases) {
@@ -110,7 +110,12 @@ TEST(JpegWriteTest, ThirtyTwoBitWriteGivesTheFileOfItsTwentyFourBitCopy) {
 TEST(JpegWriteTest, ThirtyTwoBitRefusalsRaiseTheWriteErrorAndCreateNothing) {
     TempFolder folder;
     const Bitmap32 picture(8, 8);
-    struct Case { const char* what; const Bitmap32& bitmap; int quality; std::string name; };
+    struct Case {
+        const char* what;
+        const Bitmap32& bitmap;
+        int quality;
+        std::string name;
+    };
     const Bitmap32 empty;
     const Case cases[] = {
         {"empty bitmap", empty, 90, folder.File("a.jpg")},
@@ -131,7 +136,14 @@ TEST(JpegWriteTest, ThirtyTwoBitRefusalsRaiseTheWriteErrorAndCreateNothing) {
 // Each refusal names the file and says why, in the system's words where the
 // system refused.
 TEST(JpegWriteTest, RefusalsRaiseTheWriteErrorAndCreateNothing) {
-    struct Case { const char* what; PixelFormat format; int width; int quality; std::string name; std::string message; };
+    struct Case {
+        const char* what;
+        PixelFormat format;
+        int width;
+        int quality;
+        std::string name;
+        std::string message;
+    };
     TempFolder folder;
     const std::string prefix = "Error writing JPEG to file \"";
     const std::string a = prefix + folder.File("a.jpg") + "\": ";
@@ -145,7 +157,8 @@ TEST(JpegWriteTest, RefusalsRaiseTheWriteErrorAndCreateNothing) {
         {"folder that does not exist", PixelFormat::Bits24, 8, 90, folder.File("none/a.jpg"),
          prefix + folder.File("none/a.jpg") + "\": No such file or directory"},
         {"empty name", PixelFormat::Bits24, 8, 90, "", prefix + "\": No such file or directory"},
-        {"a folder as the name", PixelFormat::Bits24, 8, 90, folder.Path(), prefix + folder.Path() + "\": Is a directory"},
+        {"a folder as the name", PixelFormat::Bits24, 8, 90, folder.Path(),
+         prefix + folder.Path() + "\": Is a directory"},
         {"name with a NUL byte", PixelFormat::Bits24, 8, 90, folder.File("a.jpg") + std::string(1, '\0'),
          a + "the name holds a 0 byte"},
     };
@@ -203,8 +216,7 @@ TEST(JpegWriteTest, ExclusiveNeverReplacesNorFollowsALink) {
     ASSERT_EQ(::symlink(folder.File("nowhere.jpg").c_str(), folder.File("dangling.jpg").c_str()), 0);
     Dib dib = PictureDib(20, 10, PixelFormat::Bits24);
     for (const char* name : {"existing.jpg", "link.jpg", "dangling.jpg"})
-        EXPECT_THROW(WriteJpegBitmap(dib, folder.File(name), 80, CreateMode::Exclusive), JpegWriteError)
-            << name;
+        EXPECT_THROW(WriteJpegBitmap(dib, folder.File(name), 80, CreateMode::Exclusive), JpegWriteError) << name;
     EXPECT_EQ(folder.Read("existing.jpg"), "keep me");
     EXPECT_FALSE(NameTaken(folder.File("nowhere.jpg")));
     struct stat link {};

@@ -81,7 +81,7 @@ protected:
 
     std::string Log() const {
         return QFile::exists(QFile::decodeName(folder_.File("orlenta.log").c_str())) ? folder_.Read("orlenta.log")
-                                                                                    : std::string();
+                                                                                     : std::string();
     }
 
     test::TempFolder folder_;
@@ -150,10 +150,9 @@ TEST_F(Loader, FailuresLeaveTheBitmapEmptyAndAreLoggedWithAReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"missing file", [](auto& f) { return f.File("absent.png"); }, "File is not found",
+        {"missing file", [](auto& f) { return f.File("absent.png"); }, "File is not found", "the file does not exist"},
+        {"missing file in quotes", [](auto& f) { return "\"" + f.File("absent.png") + "\""; }, "File is not found",
          "the file does not exist"},
-        {"missing file in quotes", [](auto& f) { return "\"" + f.File("absent.png") + "\""; },
-         "File is not found", "the file does not exist"},
         {"folder", [](auto& f) { return f.Path(); }, "File is not found", "this is a folder, not a picture file"},
         {"name with a NUL byte in front of a real file's name",
          [](auto& f) {
@@ -189,8 +188,7 @@ TEST_F(Loader, FailuresLeaveTheBitmapEmptyAndAreLoggedWithAReason) {
          "Loading error", "the picture is damaged or cut short"},
         {"CMYK JPEG cut short",
          [](auto& f) {
-             const std::string jpeg =
-                 test::EncodeJpeg(test::MakeTestPicture(160, 120), 90, test::JpegKind::Cmyk);
+             const std::string jpeg = test::EncodeJpeg(test::MakeTestPicture(160, 120), 90, test::JpegKind::Cmyk);
              f.Write("cutcmyk.jpg", jpeg.substr(0, jpeg.size() / 2));
              return f.File("cutcmyk.jpg");
          },
@@ -227,21 +225,24 @@ TEST_F(Loader, FailuresLeaveTheBitmapEmptyAndAreLoggedWithAReason) {
         {"GIF frame far larger than its data (fuzzing)",
          [](auto& f) {
              f.Write("bomb.gif", std::string("GIF89a\x12\x01\0\0\0\0\xff\x2c\x02\x37\x0a\xb2\x35\x35\x32"
-                                             "\xb4\x0a\0\x31\xd3\0\xff\x3b", 29));
+                                             "\xb4\x0a\0\x31\xd3\0\xff\x3b",
+                                             29));
              return f.File("bomb.gif");
          },
          "Loading error", "the picture is damaged or cut short"},
         {"GIF without its version, frame larger than its data (fuzzing)",
          [](auto& f) {
              f.Write("bomb2.gif", std::string("GIF\0\0\0\0\0\xf5\0\x40\0\xff\x2c\x0a\x37\x0a\x32\xff\xff\x5f"
-                                              "\x40\0\x01\xf1\x61\x05\0\x3b", 29));
+                                              "\x40\0\x01\xf1\x61\x05\0\x3b",
+                                              29));
              return f.File("bomb2.gif");
          },
          "Loading error", "the picture is damaged or cut short"},
         {"no GIF signature, named .gif (fuzzing)",
          [](auto& f) {
              f.Write("bomb3.gif", std::string("\x01\0\0\0\0\0\0\x4c\xff\x01\0\0\xff\x2c\x02\x38\x0a\x35\x35"
-                                              "\x32\x12\x20\x0a\0\x2e\xd3\x01\xff\x3b", 29));
+                                              "\x32\x12\x20\x0a\0\x2e\xd3\x01\xff\x3b",
+                                              29));
              return f.File("bomb3.gif");
          },
          "Loading error", "the picture is damaged or cut short"},

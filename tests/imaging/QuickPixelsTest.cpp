@@ -34,7 +34,11 @@ Bytes PixelBytes(const Dib& dib, PixelFormat format) {
 }
 
 TEST(QuickPixelsTest, ReadsEachDirectColourLayout) {
-    struct Case { PixelFormat format; Bytes bytes; uint32_t colour; };
+    struct Case {
+        PixelFormat format;
+        Bytes bytes;
+        uint32_t colour;
+    };
     const Case cases[] = {
         {PixelFormat::Bits24, {0x10, 0x20, 0x30}, 0x00102030},
         {PixelFormat::Bits32, {0x10, 0x20, 0x30, 0xFF}, 0x00102030},
@@ -55,13 +59,16 @@ TEST(QuickPixelsTest, ReadsEachDirectColourLayout) {
         std::copy(c.bytes.begin(), c.bytes.end(), dib.ScanLine(0) + size);
         TQuickPixels pixels;
         pixels.Attach(dib);
-        EXPECT_EQ(pixels.GetPixel(1, 0), c.colour)
-            << "bytes " << int(c.bytes[0]) << " " << int(c.bytes[1]);
+        EXPECT_EQ(pixels.GetPixel(1, 0), c.colour) << "bytes " << int(c.bytes[0]) << " " << int(c.bytes[1]);
     }
 }
 
 TEST(QuickPixelsTest, WritesEachDirectColourLayout) {
-    struct Case { PixelFormat format; uint32_t colour; Bytes bytes; };
+    struct Case {
+        PixelFormat format;
+        uint32_t colour;
+        Bytes bytes;
+    };
     const Case cases[] = {
         {PixelFormat::Bits24, 0x00102030, {0x10, 0x20, 0x30}},
         {PixelFormat::Bits32, 0x00102030, {0x10, 0x20, 0x30, 0x00}},
@@ -148,7 +155,13 @@ TEST(QuickPixelsTest, TopRowIsYZeroInABottomUpBitmap) {
 }
 
 TEST(QuickPixelsTest, DepthOfEachLayout) {
-    struct Case { PixelFormat format; int bits; bool bitFields; uint32_t red, green, blue; int depth; };
+    struct Case {
+        PixelFormat format;
+        int bits;
+        bool bitFields;
+        uint32_t red, green, blue;
+        int depth;
+    };
     const Case cases[] = {
         {PixelFormat::Bits1, 0, false, 0, 0, 0, 1},
         {PixelFormat::Bits4, 0, false, 0, 0, 0, 4},
@@ -168,8 +181,7 @@ TEST(QuickPixelsTest, DepthOfEachLayout) {
     };
     for (const Case& c : cases) {
         Dib dib(2, 2, c.format == PixelFormat::Custom ? PixelFormat::Bits24 : c.format);
-        if (c.format == PixelFormat::Custom)
-            dib.SetCustomFormat(c.bits, c.bitFields, c.red, c.green, c.blue);
+        if (c.format == PixelFormat::Custom) dib.SetCustomFormat(c.bits, c.bitFields, c.red, c.green, c.blue);
         TQuickPixels pixels;
         if (c.depth == 0) {
             EXPECT_THROW(pixels.Attach(dib), AssertionError) << c.bits << " " << std::hex << c.red;
@@ -242,16 +254,17 @@ TEST(QuickPixelsTest, PaletteIsACopyOfTheColourTable) {
 }
 
 TEST(QuickPixelsTest, ColourWritesStoreTheNearestEntry) {
-    struct Case { PixelFormat format; uint32_t colour; int index; };
+    struct Case {
+        PixelFormat format;
+        uint32_t colour;
+        int index;
+    };
     const Case cases[] = {
-        {PixelFormat::Bits1, 0x00FFFFFF, 1},
-        {PixelFormat::Bits1, 0x00303030, 0},
-        {PixelFormat::Bits1, 0x00C0C0C0, 1},
-        {PixelFormat::Bits4, 0x000000FF, 9},   // red
-        {PixelFormat::Bits4, 0x00C0C0C0, 7},   // silver
-        {PixelFormat::Bits4, 0x00F0F0F0, 15},  // nearest to white
-        {PixelFormat::Bits8, 0x00808080, 0x80},
-        {PixelFormat::Bits8, 0x00828180, 0x81},
+        {PixelFormat::Bits1, 0x00FFFFFF, 1},    {PixelFormat::Bits1, 0x00303030, 0},
+        {PixelFormat::Bits1, 0x00C0C0C0, 1},    {PixelFormat::Bits4, 0x000000FF, 9},  // red
+        {PixelFormat::Bits4, 0x00C0C0C0, 7},                                          // silver
+        {PixelFormat::Bits4, 0x00F0F0F0, 15},                                         // nearest to white
+        {PixelFormat::Bits8, 0x00808080, 0x80}, {PixelFormat::Bits8, 0x00828180, 0x81},
     };
     for (const Case& c : cases) {
         Dib dib(4, 2, c.format);

@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 
 #include <set>
 #include <string>
@@ -27,8 +27,8 @@ struct Finished {
     QString err;
 };
 
-Finished Start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment =
-                                                                     QProcessEnvironment::systemEnvironment()) {
+Finished Start(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
@@ -47,7 +47,8 @@ protected:
         folder_ = new test::TempFolder;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DESTDIR", QString::fromStdString(folder_->File("stage")));
-        installRun_ = new Finished(Start(CMAKE_COMMAND, {"--install", ORLENTA_BUILD_DIR, "--prefix", "/usr"}, environment));
+        installRun_ =
+            new Finished(Start(CMAKE_COMMAND, {"--install", ORLENTA_BUILD_DIR, "--prefix", "/usr"}, environment));
     }
     static void TearDownTestSuite() {
         delete installRun_;
@@ -71,8 +72,10 @@ QString DesktopEntryValue(const QString& path, const QString& key) {
     if (!file.open(QIODevice::ReadOnly)) return QString();
     bool inGroup = false;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (line.startsWith(u'[')) inGroup = line == u"[Desktop Entry]";
-        else if (inGroup && line.startsWith(key + u'=')) return line.mid(key.size() + 1);
+        if (line.startsWith(u'['))
+            inGroup = line == u"[Desktop Entry]";
+        else if (inGroup && line.startsWith(key + u'='))
+            return line.mid(key.size() + 1);
     }
     return QString();
 }
@@ -106,8 +109,8 @@ TEST_F(InstallTest, TheDesktopEntryAndTheMetainfoPassTheirValidators) {
     const Finished desktop = Start(DESKTOP_FILE_VALIDATE, {Staged("/usr/share/applications/" + kId + ".desktop")});
     EXPECT_EQ(desktop.exitCode, 0);
     EXPECT_EQ(desktop.out + desktop.err, "") << "no hint either";
-    const Finished metainfo =
-        Start(APPSTREAMCLI, {"validate", "--no-net", "--pedantic", Staged("/usr/share/metainfo/" + kId + ".metainfo.xml")});
+    const Finished metainfo = Start(
+        APPSTREAMCLI, {"validate", "--no-net", "--pedantic", Staged("/usr/share/metainfo/" + kId + ".metainfo.xml")});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
     EXPECT_TRUE(metainfo.out.contains("Validation was successful")) << metainfo.out.toStdString();
 }
@@ -131,8 +134,8 @@ TEST_F(InstallTest, TheInstalledScoringToolScoresAPicture) {
     test::WriteJpeg(pictures.File("a.jpg"), test::MakeTestPicture(120, 90, 1));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TMPDIR", QString::fromStdString(pictures.Path()));
-    const Finished run = Start(Staged("/usr/bin/orlenta-score"), {QString::fromStdString(pictures.File("a.jpg"))},
-                          environment);
+    const Finished run =
+        Start(Staged("/usr/bin/orlenta-score"), {QString::fromStdString(pictures.File("a.jpg"))}, environment);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     TSharpPic picture;
@@ -150,9 +153,11 @@ TEST_F(InstallTest, TheInstalledScoringToolScoresAPicture) {
 
 TEST_F(InstallTest, TheManualPagesSayWhatHelpSays) {
     for (const char* program : {"orlenta", "orlenta-score"}) {
-        const Finished page = Start("gzip", {"-dc", Staged(QStringLiteral("/usr/share/man/man1/%1.1.gz").arg(program))});
+        const Finished page =
+            Start("gzip", {"-dc", Staged(QStringLiteral("/usr/share/man/man1/%1.1.gz").arg(program))});
         ASSERT_EQ(page.exitCode, 0) << program;
-        EXPECT_TRUE(page.out.contains(QStringLiteral(".TH %1 \"1\"").arg(QString::fromLatin1(program).toUpper()))) << program;
+        EXPECT_TRUE(page.out.contains(QStringLiteral(".TH %1 \"1\"").arg(QString::fromLatin1(program).toUpper())))
+            << program;
         const Finished help = Start(Staged(QStringLiteral("/usr/bin/%1").arg(program)), {"--help"});
         EXPECT_EQ(help.exitCode, 0) << program;
         // Every option the program lists is described in its page.

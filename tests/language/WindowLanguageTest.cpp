@@ -39,7 +39,8 @@ const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
 // are taken out.
 QString WithoutFixedWords(QString text) {
     static const QRegularExpression fixed(QStringLiteral(
-        "https?://\\S+|/\\S*|127\\.0\\.0\\.1|\\bOrlenta\\b|\\bXMP\\b|\\bUTF-8\\b|\\bJPEG\\b|\\bMNG\\b|\\bTMPDIR\\b|^OK$"));
+        "https?://\\S+|/"
+        "\\S*|127\\.0\\.0\\.1|\\bOrlenta\\b|\\bXMP\\b|\\bUTF-8\\b|\\bJPEG\\b|\\bMNG\\b|\\bTMPDIR\\b|^OK$"));
     return text.replace(fixed, QString());
 }
 
@@ -60,8 +61,8 @@ void ExpectOneLanguage(const QString& where, const QString& text) {
 }
 
 TEST(WindowLanguageTest, TheLocaleOfThisRunChoosesTheLanguage) {
-    EXPECT_EQ(LanguageFor(QLocale::system().uiLanguages()), ExpectRussian() ? WindowLanguage::Russian
-                                                                            : WindowLanguage::English)
+    EXPECT_EQ(LanguageFor(QLocale::system().uiLanguages()),
+              ExpectRussian() ? WindowLanguage::Russian : WindowLanguage::English)
         << QLocale::system().uiLanguages().join(u',').toStdString();
 }
 
@@ -114,7 +115,8 @@ TEST_F(WindowTexts, TheWindowItsMenusAndItsStatusBar) {
     CheckTheWindow(window);
     EXPECT_EQ(window.windowTitle(), ExpectRussian() ? QStringLiteral("Уровень детализации. 0.25 Альфа")
                                                     : QStringLiteral("Level of detail. 0.25 Alpha"));
-    EXPECT_EQ(window.TntSpeedButtonFile->text(), ExpectRussian() ? QStringLiteral("Проверить") : QStringLiteral("Check"));
+    EXPECT_EQ(window.TntSpeedButtonFile->text(),
+              ExpectRussian() ? QStringLiteral("Проверить") : QStringLiteral("Check"));
 }
 
 TEST_F(WindowTexts, TheBoxesTheWindowShows) {

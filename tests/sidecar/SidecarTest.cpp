@@ -86,7 +86,8 @@ TEST_F(SidecarTest, ADarktableSidecarKeepsItsHistoryAndTags) {
     const QJsonObject tags = ExiftoolTags(FullSidecar());
     EXPECT_EQ(tags.value(QStringLiteral("XMP-orlenta:Mean")).toDouble(), 2.3125);
     EXPECT_EQ(tags.value(QStringLiteral("XMP-orlenta:Badge")).toString(), QStringLiteral("olive"));
-    EXPECT_EQ(tags.value(QStringLiteral("XMP-orlenta:Version")).toVariant().toString(), QStringLiteral(ORLENTA_VERSION));
+    EXPECT_EQ(tags.value(QStringLiteral("XMP-orlenta:Version")).toVariant().toString(),
+              QStringLiteral(ORLENTA_VERSION));
     EXPECT_EQ(Rating(FullSidecar()), 4);
     EXPECT_EQ(OtherProperties(FullSidecar()), before);
 }
@@ -270,7 +271,8 @@ TEST_F(SidecarTest, RejectingBelowALimitNeverReplacesStars) {
         SCOPED_TRACE(std::string(c.rating ? c.rating : "none") + " mean " + std::to_string(c.mean));
         std::string sidecar = test::kLightroomSidecar;
         const std::string was = "   xmp:Rating=\"2\"\n";
-        sidecar.replace(sidecar.find(was), was.size(), c.rating ? "   xmp:Rating=\"" + std::string(c.rating) + "\"\n" : "");
+        sidecar.replace(sidecar.find(was), was.size(),
+                        c.rating ? "   xmp:Rating=\"" + std::string(c.rating) + "\"\n" : "");
         folder.Write("IMG_0412.xmp", sidecar);
         const QJsonObject before = OtherProperties(BaseSidecar());
         const ResultsWritten written = WriteResults(Picture(), Results{c.mean, "purple"}, 2.0);

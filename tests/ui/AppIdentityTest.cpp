@@ -20,8 +20,10 @@ QString DesktopEntryValue(const QString& path, const QString& key) {
     if (!file.open(QIODevice::ReadOnly)) return QString();
     bool inGroup = false;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (line.startsWith(u'[')) inGroup = line == u"[Desktop Entry]";
-        else if (inGroup && line.startsWith(key + u'=')) return line.mid(key.size() + 1);
+        if (line.startsWith(u'['))
+            inGroup = line == u"[Desktop Entry]";
+        else if (inGroup && line.startsWith(key + u'='))
+            return line.mid(key.size() + 1);
     }
     return QString();
 }
@@ -56,7 +58,10 @@ TEST(AppIdentityTest, EveryWindowCarriesTheIconInEverySize) {
 }
 
 TEST(AppIdentityTest, HelpAndVersionAreAnsweredWhereverTheyStand) {
-    struct Case { std::vector<const char*> arguments; CommandLineRequest request; };
+    struct Case {
+        std::vector<const char*> arguments;
+        CommandLineRequest request;
+    };
     const Case cases[] = {
         {{"orlenta"}, CommandLineRequest::OpenWindow},
         {{"orlenta", "a.JPG", "b.jpg"}, CommandLineRequest::OpenWindow},

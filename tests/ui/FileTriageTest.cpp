@@ -3,17 +3,17 @@
 // folder), and every refusal leaving the file where it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "common/TestFiles.h"
-#include "util/FileOps.h"
 #include "ui/FileTriage.h"
+#include "util/FileOps.h"
 
 namespace orlenta::ui {
 namespace {
@@ -26,15 +26,16 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 class ScopedEnv {
 public:
     void Set(const char* name, const std::string& value) {
-        if (!saved_.count(name)) saved_[name] = qEnvironmentVariableIsSet(name)
-                                                    ? std::optional<QByteArray>(qgetenv(name))
-                                                    : std::nullopt;
+        if (!saved_.count(name))
+            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
         qputenv(name, QByteArray::fromStdString(value));
     }
     ~ScopedEnv() {
         for (const auto& [name, value] : saved_) {
-            if (value) qputenv(name.c_str(), *value);
-            else qunsetenv(name.c_str());
+            if (value)
+                qputenv(name.c_str(), *value);
+            else
+                qunsetenv(name.c_str());
         }
     }
 
@@ -54,7 +55,10 @@ private:
 };
 
 TEST(BadNameTest, PutsThePrefixBeforeTheFileNamePart) {
-    struct Case { const char* name; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
     const Case cases[] = {
         {"/home/ann/p/img.jpg", "/home/ann/p/[bad] img.jpg"},
         {"img.jpg", "[bad] img.jpg"},
@@ -120,7 +124,10 @@ TEST(RenameBadTest, RefusesWhatIsNotARenamableFile) {
     TempFolder folder;
     QDir().mkpath(Q(folder.File("dir.JPG")));
     folder.Write(std::string(250, 'n') + ".JPG", "long");  // 254 bytes; the new name would be 260
-    struct Case { std::string name; const char* reasonHas; };
+    struct Case {
+        std::string name;
+        const char* reasonHas;
+    };
     const Case cases[] = {
         {"", "пустое"},
         {folder.File("missing.JPG"), "не найден"},
@@ -197,7 +204,10 @@ TEST_F(MoveToTrashTest, MovesTheFileIntoTheTrashWithItsOrigin) {
 // The entry must read back as the name, whatever the name holds: one line
 // per key, the path percent-encoded, as file managers read it.
 TEST_F(MoveToTrashTest, TheTrashEntryFollowsTheTrashFormatForAnyName) {
-    struct Case { std::string name; std::string encoded; };
+    struct Case {
+        std::string name;
+        std::string encoded;
+    };
     const Case cases[] = {
         {"line\nbreak.JPG", "line%0Abreak.JPG"},
         {"100% sure.JPG", "100%25%20sure.JPG"},
@@ -251,7 +261,10 @@ TEST_F(MoveToTrashTest, ARelativeNameIsTakenFromTheCurrentFolder) {
 TEST_F(MoveToTrashTest, RefusesAMissingFileAFolderAndAnEmptyName) {
     QDir().mkpath(Q(folder_.File("pictures/dir.JPG")));
     folder_.Write("pictures/dir.JPG/inside.JPG", "i");
-    struct Case { std::string name; const char* reasonHas; };
+    struct Case {
+        std::string name;
+        const char* reasonHas;
+    };
     const Case cases[] = {
         {folder_.File("pictures/missing.JPG"), "не найден"},
         {folder_.File("pictures/dir.JPG"), "папка"},

@@ -4,6 +4,11 @@
 // clients that misbehave.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -12,11 +17,6 @@
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "common/TestFiles.h"
 #include "ui/InstanceGuard.h"
@@ -59,11 +59,11 @@ TEST(HandOverFormatTest, HasTheDocumentedBytes) {
 }
 
 TEST(HandOverFormatTest, CarriesAnyNameAndEveryProperPrefixIsIncomplete) {
-    HandOver sent = Texts(QStringLiteral("/home/аня/фото 2007"),
-                          {QStringLiteral("a.JPG"), QString(), QStringLiteral("line\nbreak.JPG"),
-                           QStringLiteral("END\n"), QStringLiteral("A 3\nabc"), QStringLiteral("Снимок №1.JPG"),
-                           QStringLiteral(" spaced .JPG"), QStringLiteral("tab\tand\r.JPG"),
-                           QString::fromUtf8("камера 📷.JPG")});
+    HandOver sent =
+        Texts(QStringLiteral("/home/аня/фото 2007"),
+              {QStringLiteral("a.JPG"), QString(), QStringLiteral("line\nbreak.JPG"), QStringLiteral("END\n"),
+               QStringLiteral("A 3\nabc"), QStringLiteral("Снимок №1.JPG"), QStringLiteral(" spaced .JPG"),
+               QStringLiteral("tab\tand\r.JPG"), QString::fromUtf8("камера 📷.JPG")});
     // Names that are not UTF-8 go as their bytes.
     sent.arguments << QByteArray("f\xE9te.JPG") << QByteArray("\xFF\xFE.JPG");
     sent.folder += "/\xC0\xC1";
@@ -90,8 +90,8 @@ TEST(HandOverFormatTest, RefusesMalformedMessages) {
         "ORLENTA-HANDOVER 1\nF 0\n\nA  1\nx\nEND\n",
         "ORLENTA-HANDOVER 1\nF 0\n\nA \nEND\n",        // no length
         "ORLENTA-HANDOVER 1\nF 0\n\nA 00000001\nx\n",  // eight digits
-        "ORLENTA-HANDOVER 1\nF 0\n\nA 9999999\n",     // beyond the size limit
-        "ORLENTA-HANDOVER 1\nF 0\n\nEND\nA 1\nx\n",   // something after the end
+        "ORLENTA-HANDOVER 1\nF 0\n\nA 9999999\n",      // beyond the size limit
+        "ORLENTA-HANDOVER 1\nF 0\n\nEND\nA 1\nx\n",    // something after the end
         "ORLENTA-HANDOVER 1\nF 0\n\nEND\r\n",
         "orlenta-handover 1\n",
         "\0\0\0\0",
@@ -108,8 +108,7 @@ TEST(HandOverFormatTest, AcceptsUpToTenThousandArgumentsAndOneMegabyte) {
     HandOver received;
     EXPECT_EQ(DecodeHandOver(Message({}, QStringList(10000, QStringLiteral("x"))), received), DecodeStatus::Complete);
     EXPECT_EQ(received.arguments.size(), 10000);
-    EXPECT_EQ(DecodeHandOver(Message({}, QStringList(10001, QStringLiteral("x"))), received),
-              DecodeStatus::Malformed);
+    EXPECT_EQ(DecodeHandOver(Message({}, QStringList(10001, QStringLiteral("x"))), received), DecodeStatus::Malformed);
 
     // Header 19 + folder record 5 + end 4 = 28 bytes; one argument of n bytes
     // takes n + 11 bytes ("A " + 7 digits + two line ends).
@@ -121,7 +120,11 @@ TEST(HandOverFormatTest, AcceptsUpToTenThousandArgumentsAndOneMegabyte) {
 TEST(ResolveArgumentsTest, RelativeNamesFollowTheSendersFolderOnlyWhenItDiffers) {
     test::TempFolder folder;
     const QString here = QString::fromStdString(folder.Path());
-    struct Case { QString senderFolder; QString argument; QString expected; };
+    struct Case {
+        QString senderFolder;
+        QString argument;
+        QString expected;
+    };
     const Case cases[] = {
         {here, "3 sharp.JPG", "3 sharp.JPG"},
         {here + "/", "sub/x.JPG", "sub/x.JPG"},
@@ -152,10 +155,12 @@ protected:
         if (!socket.waitForConnected(1000)) return "no connection";
         socket.write(bytes);
         QByteArray answer;
-        const bool closed = QTest::qWaitFor([&] {
-            answer += socket.readAll();
-            return socket.state() == QLocalSocket::UnconnectedState;
-        }, timeoutMs);
+        const bool closed = QTest::qWaitFor(
+            [&] {
+                answer += socket.readAll();
+                return socket.state() == QLocalSocket::UnconnectedState;
+            },
+            timeoutMs);
         answer += socket.readAll();
         return closed ? answer : "still connected after " + answer;
     }
@@ -168,8 +173,8 @@ TEST_F(InstanceGuardTest, PrimaryAndSecondaryExchangeNames) {
     ASSERT_TRUE(primary.TryBecomePrimary());
     EXPECT_TRUE(primary.IsPrimary());
     // Only the owner may connect.
-    EXPECT_EQ(QFileInfo(SocketPath()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                                        QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(SocketPath()).permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               0);
     QSignalSpy lines(&primary, &InstanceGuard::CmdLineReceived);
     QSignalSpy activate(&primary, &InstanceGuard::ActivateRequested);

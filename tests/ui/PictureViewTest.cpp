@@ -30,12 +30,11 @@ TEST(PictureViewTest, LargerPicturesShrinkToFitSmallerOnesKeepTheirSize) {
         QSize picture;
         QRect expected;  // in a 400 x 300 view
     } cases[] = {
-        {{200, 100}, {0, 0, 200, 100}},  // smaller: own size, top left
-        {{400, 300}, {0, 0, 400, 300}},  // exactly the view
-        {{800, 300}, {0, 0, 400, 150}},  // too wide
-        {{400, 600}, {0, 0, 200, 300}},  // too tall
-        {{1200, 900}, {0, 0, 400, 300}},
-        {{401, 10}, {0, 0, 400, 10}},    // 9.975 rounds to 10
+        {{200, 100}, {0, 0, 200, 100}},                                 // smaller: own size, top left
+        {{400, 300}, {0, 0, 400, 300}},                                 // exactly the view
+        {{800, 300}, {0, 0, 400, 150}},                                 // too wide
+        {{400, 600}, {0, 0, 200, 300}},                                 // too tall
+        {{1200, 900}, {0, 0, 400, 300}}, {{401, 10}, {0, 0, 400, 10}},  // 9.975 rounds to 10
     };
     PictureView view(QColor(255, 251, 240), PictureView::Scaling::Linear);
     Sized(view, 400, 300);

@@ -20,15 +20,11 @@ TEST(NiceRightsTest, LoweringIsAllowedByTheCapabilityOrTheNiceLimit) {
         int nice;
         bool allowed;
     } cases[] = {
-        {true, 0, -20, true},
-        {false, RLIM_INFINITY, -20, true},
-        {false, 0, 19, false},  // limit 0: only 20 and above, which does not exist
-        {false, 0, 0, false},
-        {false, 20, 0, true},   // limit 20: down to 0
-        {false, 20, -1, false},
-        {false, 25, -5, true},
-        {false, 25, -6, false},
-        {false, 1, 19, true},
+        {true, 0, -20, true},   {false, RLIM_INFINITY, -20, true},
+        {false, 0, 19, false},                         // limit 0: only 20 and above, which does not exist
+        {false, 0, 0, false},   {false, 20, 0, true},  // limit 20: down to 0
+        {false, 20, -1, false}, {false, 25, -5, true},
+        {false, 25, -6, false}, {false, 1, 19, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MayLowerNiceTo(c.nice, NiceRights{c.capability, c.limit}), c.allowed)

@@ -3,11 +3,11 @@
 // exiftool.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -31,7 +31,10 @@ protected:
     void TearDown() override {
         WindowTest::TearDown();
         qputenv("HOME", savedHome_);
-        if (savedData_.isEmpty()) qunsetenv("XDG_DATA_HOME"); else qputenv("XDG_DATA_HOME", savedData_);
+        if (savedData_.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedData_);
     }
     // A shown, active window with the pictures analysed and slot 0 selected.
     void OpenShown(const QStringList& names) {
@@ -67,8 +70,8 @@ TEST_F(RatingWindowTest, KeysRateTheSelectedPictureWhereverTheFocusIs) {
     EXPECT_EQ(Status(), "Оценка: ★★★");
 
     window->ImgViewMain->setFocus();
-    for (const auto& [key, rating, mark] : {std::tuple{Qt::Key_5, 5, "★★★★★ "}, std::tuple{Qt::Key_1, 1, "★ "},
-                                            std::tuple{Qt::Key_X, -1, "✕ "}}) {
+    for (const auto& [key, rating, mark] :
+         {std::tuple{Qt::Key_5, 5, "★★★★★ "}, std::tuple{Qt::Key_1, 1, "★ "}, std::tuple{Qt::Key_X, -1, "✕ "}}) {
         QTest::keyClick(window.get(), key);
         EXPECT_EQ(Rating("a.JPG.xmp"), rating);
         EXPECT_TRUE(Caption(0).startsWith(QString::fromUtf8(mark))) << Caption(0).toStdString();
@@ -98,8 +101,8 @@ TEST_F(RatingWindowTest, TheContextMenuOffersTheSameCommands) {
         if (!action->isSeparator()) texts << action->text(), keys << action->shortcut();
     EXPECT_EQ(texts, (QStringList{"Delete", "Rename", "★", "★★", "★★★", "★★★★", "★★★★★", "Снять оценку",
                                   "Отклонить / вернуть"}));
-    EXPECT_EQ(keys.mid(2), (QList<QKeySequence>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_0,
-                                                Qt::Key_X}));
+    EXPECT_EQ(keys.mid(2),
+              (QList<QKeySequence>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_0, Qt::Key_X}));
     Command("Rate2")->trigger();
     EXPECT_EQ(Rating("a.JPG.xmp"), 2);
     Command("Reject")->trigger();

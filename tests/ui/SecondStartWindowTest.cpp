@@ -2,12 +2,12 @@
 // process, whose boxes are real and answered as a person answers them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QDir>
 #include <QLocalServer>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QProcessEnvironment>
-#include <unistd.h>
+#include <QSignalSpy>
 
 #include "ui/BoxAnswerer.h"
 #include "ui/InstanceGuard.h"
@@ -107,7 +107,8 @@ TEST_F(SecondStartWindowTest, NamesBeyondTheLimitGetOneBoxThatNamesThemAll) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(BoxAnswerer::NoneOpen());
     ASSERT_EQ(answerer.Texts().size(), 1u);
-    for (const QString& name : names) EXPECT_TRUE(answerer.Texts()[0].contains(name)) << answerer.Texts()[0].toStdString();
+    for (const QString& name : names)
+        EXPECT_TRUE(answerer.Texts()[0].contains(name)) << answerer.Texts()[0].toStdString();
     EXPECT_EQ(window->PictureList().Count(), 52);
 }
 
@@ -124,7 +125,8 @@ TEST_F(SecondStartWindowTest, FailuresWhileTheBoxIsOpenJoinItAndTheWorkerNeverWa
     QCoreApplication::processEvents();
     EXPECT_TRUE(BoxAnswerer::NoneOpen());
     ASSERT_EQ(answerer.Texts().size(), 1u);
-    for (const QString& name : names) EXPECT_TRUE(answerer.Texts()[0].contains(name)) << answerer.Texts()[0].toStdString();
+    for (const QString& name : names)
+        EXPECT_TRUE(answerer.Texts()[0].contains(name)) << answerer.Texts()[0].toStdString();
 }
 
 // The running instance accepts the connection and never answers: the later
@@ -171,9 +173,8 @@ TEST_F(SecondStartWindowTest, ANameThatIsNotUtf8ArrivesByItsBytes) {
     ASSERT_TRUE(second.waitForStarted(30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Ended(second) && window->PictureList().Count() == 1; }, kUiWait));
     EXPECT_EQ(second.exitCode(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return window->PictureList()[0].State == kStateShown || !answerer.Texts().empty();
-    }, kUiWait));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->PictureList()[0].State == kStateShown || !answerer.Texts().empty(); }, kUiWait));
     EXPECT_EQ(window->PictureList()[0].SystemFileName, latin1);
     EXPECT_TRUE(answerer.Texts().empty()) << answerer.Texts()[0].toStdString();
 }

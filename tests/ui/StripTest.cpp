@@ -25,7 +25,7 @@ struct Placement {
 
 TEST_F(WindowTest, ThumbnailIsCentredWithIntegerDivisionAndItsMarginsAreTransparent) {
     const Placement cases[] = {
-        {96, 72, 0, 12}, {72, 96, 12, 0}, {95, 96, 0, 0}, {95, 95, 0, 0},
+        {96, 72, 0, 12}, {72, 96, 12, 0}, {95, 96, 0, 0},   {95, 95, 0, 0},
         {96, 96, 0, 0},  {1, 1, 47, 47},  {50, 21, 23, 37},
     };
     Open();

@@ -1,13 +1,13 @@
 // Delete, Rename, dropped files and a second start, through the real window.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -35,7 +35,10 @@ protected:
     void TearDown() override {
         WindowTest::TearDown();
         qputenv("HOME", savedHome_);
-        if (savedData_.isEmpty()) qunsetenv("XDG_DATA_HOME"); else qputenv("XDG_DATA_HOME", savedData_);
+        if (savedData_.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedData_);
     }
     // A window with the pictures named, every one analysed and shown, and
     // the first one selected.

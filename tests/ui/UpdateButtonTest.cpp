@@ -21,10 +21,14 @@ protected:
     }
     void TearDown() override {
         WindowTest::TearDown();
-        if (hadUpdate_) qputenv("ORLENTA_UPDATE_URL", savedUpdate_);
-        else qunsetenv("ORLENTA_UPDATE_URL");
-        if (hadReleases_) qputenv("ORLENTA_RELEASES_URL", savedReleases_);
-        else qunsetenv("ORLENTA_RELEASES_URL");
+        if (hadUpdate_)
+            qputenv("ORLENTA_UPDATE_URL", savedUpdate_);
+        else
+            qunsetenv("ORLENTA_UPDATE_URL");
+        if (hadReleases_)
+            qputenv("ORLENTA_RELEASES_URL", savedReleases_);
+        else
+            qunsetenv("ORLENTA_RELEASES_URL");
     }
 
     // Clicks the button and waits for its one box.

@@ -22,7 +22,12 @@ namespace {
 using Outcome = UpdateChecker::Outcome;
 
 TEST(UpdateInfoTest, ReadsTheThreeKeys) {
-    struct Case { QByteArray text; QString version; QDate date; QString message; };
+    struct Case {
+        QByteArray text;
+        QString version;
+        QDate date;
+        QString message;
+    };
     const Case cases[] = {
         {"Version=0.3\n", "0.3", QDate(), QString()},
         {"Version=0.3", "0.3", QDate(), QString()},
@@ -45,21 +50,30 @@ TEST(UpdateInfoTest, RefusesAnythingElse) {
     const QByteArray cases[] = {
         "",
         "# only a comment\n",
-        "Date=12/01/2007\n",                // no version
-        "Version=0.3\nVersion=0.4\n",       // twice
+        "Date=12/01/2007\n",           // no version
+        "Version=0.3\nVersion=0.4\n",  // twice
         "Version=0.3\nDate=12/01/2007\nDate=12/01/2007\n",
         "Version=0.3\nMessage=a\nMessage=b\n",
-        "Version=0.3\nUrl=http://x/\n",     // unknown key
+        "Version=0.3\nUrl=http://x/\n",  // unknown key
         "version=0.3\n",
         "Version = 0.3\n",
         " Version=0.3\n",
         "Version=0.3 \n",
-        "Version=v0.3\n", "Version=0.3a\n", "Version=.3\n", "Version=3.\n", "Version=1..2\n",
-        "Version=\n", "Version=1.2.3.4.5\n", "Version=123456\n", "Version=-1\n",
-        "Version=\xD9\xA1.\xD9\xA2\n",      // Arabic-Indic digits
-        "Version=0.3\nDate=13/01/2007\n", "Version=0.3\nDate=02/30/2007\n",
-        "Version=0.3\nDate=2/3/2007\n",   "Version=0.3\nDate=2007-12-01\n",
-        "Version=0.3\nMessage=a\tb\n",      // control character
+        "Version=v0.3\n",
+        "Version=0.3a\n",
+        "Version=.3\n",
+        "Version=3.\n",
+        "Version=1..2\n",
+        "Version=\n",
+        "Version=1.2.3.4.5\n",
+        "Version=123456\n",
+        "Version=-1\n",
+        "Version=\xD9\xA1.\xD9\xA2\n",  // Arabic-Indic digits
+        "Version=0.3\nDate=13/01/2007\n",
+        "Version=0.3\nDate=02/30/2007\n",
+        "Version=0.3\nDate=2/3/2007\n",
+        "Version=0.3\nDate=2007-12-01\n",
+        "Version=0.3\nMessage=a\tb\n",  // control character
         "Version=0.3\nMessage=a\rb\n",
         "Version=0.3\nMessage=<b>Bold</b>\n",
         "Version=0.3\nThis line has no equals sign\n",
@@ -74,13 +88,25 @@ TEST(UpdateInfoTest, RefusesAnythingElse) {
 }
 
 TEST(UpdateInfoTest, VersionsCompareNumberByNumberAndTheDateBreaksATie) {
-    struct Case { const char* offered; QDate date; bool newer; };
+    struct Case {
+        const char* offered;
+        QDate date;
+        bool newer;
+    };
     const QDate ours(2007, 10, 19);
     const Case cases[] = {
-        {"0.3", QDate(), true},        {"0.2", QDate(), false},          {"0.2.0", QDate(), false},
-        {"0.1.9", QDate(), false},     {"0.10", QDate(), true},          {"1", QDate(), true},
-        {"0.2.0.1", QDate(), true},    {"0.2", QDate(2007, 10, 20), true}, {"0.2", QDate(2007, 10, 19), false},
-        {"0.2", QDate(2008, 1, 1), true}, {"0.1", QDate(2099, 1, 1), false}, {"00.02", QDate(), false},
+        {"0.3", QDate(), true},
+        {"0.2", QDate(), false},
+        {"0.2.0", QDate(), false},
+        {"0.1.9", QDate(), false},
+        {"0.10", QDate(), true},
+        {"1", QDate(), true},
+        {"0.2.0.1", QDate(), true},
+        {"0.2", QDate(2007, 10, 20), true},
+        {"0.2", QDate(2007, 10, 19), false},
+        {"0.2", QDate(2008, 1, 1), true},
+        {"0.1", QDate(2099, 1, 1), false},
+        {"00.02", QDate(), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsNewer(UpdateInfo{c.offered, c.date, {}}, QStringLiteral("0.2"), ours), c.newer) << c.offered;
@@ -102,8 +128,10 @@ public:
     }
     ~EnvironmentFor() {
         for (const auto& [name, value] : saved_) {
-            if (value) qputenv(name, *value);
-            else qunsetenv(name);
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
         }
     }
 
@@ -143,10 +171,10 @@ TEST(UpdateSettingsTest, TheEnvironmentReplacesTheBuildsAddressesEvenWithNothing
     EXPECT_TRUE(none.releasesPage.isEmpty());
 }
 
-QByteArray HttpAnswer(int status, const QByteArray& reason, const QByteArray& body,
-                      const QByteArray& headers = {}) {
-    return "HTTP/1.1 " + QByteArray::number(status) + " " + reason + "\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+QByteArray HttpAnswer(int status, const QByteArray& reason, const QByteArray& body, const QByteArray& headers = {}) {
+    return "HTTP/1.1 " + QByteArray::number(status) + " " + reason +
+           "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + headers + "\r\n" +
+           body;
 }
 
 // Answers every request with the same bytes and closes, or (silent) reads
@@ -253,14 +281,20 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAndThePageOpensOnlyOnYes) {
 
 TEST_F(UpdateCheckTest, EachAnswerOfTheServerHasItsOutcomeAndMessage) {
     const QByteArray big = QByteArray("Version=0.3\n") + QByteArray(70000, '#').replace(0, 1, "\n");
-    struct Case { const char* what; QByteArray answer; Outcome outcome; MessageKind kind; const char* says; };
+    struct Case {
+        const char* what;
+        QByteArray answer;
+        Outcome outcome;
+        MessageKind kind;
+        const char* says;
+    };
     const Case cases[] = {
         {"same version", HttpAnswer(200, "OK", "Version=0.2\r\nDate=10/19/2007\r\n"), Outcome::UpToDate,
          MessageKind::Information, "У вас последняя версия."},
         {"older", HttpAnswer(200, "OK", "Version=0.1.9\n"), Outcome::UpToDate, MessageKind::Information,
          "У вас последняя версия."},
-        {"same number, later date", HttpAnswer(200, "OK", "Version=0.2.0\nDate=10/20/2007\n"),
-         Outcome::NewerDeclined, MessageKind::Question, "Доступна новая версия 0.2.0 от 10/20/2007."},
+        {"same number, later date", HttpAnswer(200, "OK", "Version=0.2.0\nDate=10/20/2007\n"), Outcome::NewerDeclined,
+         MessageKind::Question, "Доступна новая версия 0.2.0 от 10/20/2007."},
         {"404", HttpAnswer(404, "Not Found", "<html>no</html>"), Outcome::FileLost, MessageKind::Warning,
          "Файл обновления не найден на сервере."},
         {"410", HttpAnswer(410, "Gone", ""), Outcome::FileLost, MessageKind::Warning, "не найден"},
@@ -279,15 +313,15 @@ TEST_F(UpdateCheckTest, EachAnswerOfTheServerHasItsOutcomeAndMessage) {
          Outcome::ConnectionLost, MessageKind::Warning, "Соединение прервано."},
         {"500", HttpAnswer(500, "Internal Server Error", "oops"), Outcome::ServerError, MessageKind::Warning,
          "Не удалось проверить обновление"},
-        {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n", Outcome::ConnectionLost, MessageKind::Warning,
-         "Соединение прервано."},
+        {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n", Outcome::ConnectionLost, MessageKind::Warning, "Соединение прервано."},
     };
     for (const Case& c : cases) {
         shown_.clear();
         EXPECT_EQ(Check(c.answer), c.outcome) << c.what;
         ASSERT_EQ(shown_.size(), 1u) << c.what;
         EXPECT_EQ(shown_[0].kind, c.kind) << c.what;
-        EXPECT_TRUE(shown_[0].text.contains(QString::fromUtf8(c.says))) << c.what << ": " << shown_[0].text.toStdString();
+        EXPECT_TRUE(shown_[0].text.contains(QString::fromUtf8(c.says)))
+            << c.what << ": " << shown_[0].text.toStdString();
     }
     EXPECT_TRUE(opened_.empty());
 }
@@ -344,7 +378,10 @@ TEST_F(UpdateCheckTest, ASecondStartWhileOneRunsIsIgnoredAndAbortEndsSilently) {
 }
 
 TEST_F(UpdateCheckTest, WithoutAnAddressTheBoxNamesThePackageManagerAndWhereReleasesAreAnnounced) {
-    struct Case { const char* releases; QString says; };
+    struct Case {
+        const char* releases;
+        QString says;
+    };
     const Case cases[] = {
         {"https://example.org/orlenta/releases",
          QStringLiteral("Эта сборка получает обновления через менеджер пакетов системы.\n\n"

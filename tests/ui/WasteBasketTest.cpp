@@ -49,11 +49,23 @@ Bitmap32 NumberedSource(int width, int height) {
 
 TEST(WasteBasketBlendTest, PlacesTheSourceAtItsCornerAndClipsAtEveryEdge) {
     const Bitmap32 source = NumberedSource(3, 2);
-    struct Case { int x, y, changed; };
+    struct Case {
+        int x, y, changed;
+    };
     const Case cases[] = {
-        {0, 0, 6},    {2, 1, 6},  {4, 4, 2},          {5, 0, 2},         {-2, -1, 1},
-        {-1, 3, 4},   {6, 0, 0},  {0, 5, 0},          {-3, 0, 0},        {0, -2, 0},
-        {INT_MAX, 0, 0}, {INT_MIN, INT_MIN, 0}, {INT_MAX - 1, INT_MAX - 1, 0},
+        {0, 0, 6},
+        {2, 1, 6},
+        {4, 4, 2},
+        {5, 0, 2},
+        {-2, -1, 1},
+        {-1, 3, 4},
+        {6, 0, 0},
+        {0, 5, 0},
+        {-3, 0, 0},
+        {0, -2, 0},
+        {INT_MAX, 0, 0},
+        {INT_MIN, INT_MIN, 0},
+        {INT_MAX - 1, INT_MAX - 1, 0},
     };
     const uint32_t ground = 0xFF808080;
     for (const Case& c : cases) {

@@ -35,9 +35,7 @@ void ExpectSlotShowsThumbnail(const QImage& slot, const Bitmap32& thumb) {
         }
 }
 
-QStringList TempFiles() {
-    return QDir(QString::fromStdString(TempFolderPath())).entryList({"Sharp*"}, QDir::Files);
-}
+QStringList TempFiles() { return QDir(QString::fromStdString(TempFolderPath())).entryList({"Sharp*"}, QDir::Files); }
 
 TEST_F(WindowTest, CommandLinePicturesTurnFromBlackSquaresIntoThumbnails) {
     const QStringList names = {Jpeg("a.jpg", 240, 160), Jpeg("b.jpg", 120, 200), Jpeg("c.jpg", 300, 300)};
@@ -124,8 +122,7 @@ TEST_F(WindowTest, FiftyTwoPicturesThenOneBoxPerOfferNamingWhatWasLeftOut) {
 
 TEST_F(WindowTest, OnlyNamesHoldingJpgGetASlot) {
     Open();
-    for (const char* name : {"/p/one.JpG", "/p/two.jpg.bak", "/p/three.jpeg", "/p/four.png"})
-        window->AddPicture(name);
+    for (const char* name : {"/p/one.JpG", "/p/two.jpg.bak", "/p/three.jpeg", "/p/four.png"}) window->AddPicture(name);
     ASSERT_EQ(window->PictureList().Count(), 2);
     EXPECT_EQ(window->PictureList()[0].FileName, "/p/one.JpG");
     EXPECT_EQ(window->PictureList()[1].FileName, "/p/two.jpg.bak");
@@ -153,7 +150,8 @@ TEST_F(WindowTest, MissingFileIsReportedMarkedAndTheNextOneIsStillAnalysed) {
 
 TEST_F(WindowTest, FailuresArriveAsOneBoxEach) {
     Open();
-    for (int i = 0; i < 4; ++i) window->AddPicture(QString::fromStdString(folder.File("no" + std::to_string(i) + ".jpg")));
+    for (int i = 0; i < 4; ++i)
+        window->AddPicture(QString::fromStdString(folder.File("no" + std::to_string(i) + ".jpg")));
     window->StartWorker();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 4; }, kUiWait));
     for (int i = 0; i < 4; ++i)
@@ -215,8 +213,9 @@ TEST_F(WindowTest, APictureFinishedAsANameArrivesStillGetsItsThumbnail) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Batch().Running(); }, kUiWait));
     EXPECT_EQ(State(0), kStateShown);
     EXPECT_FALSE(AllPixels(Slot(0), 0xFF000000u));
-    EXPECT_EQ(Slot(0), ui::ComposeSlotPicture(*window->PictureList()[0].ThumbBitmap, 96, 96)
-                           .convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(
+        Slot(0),
+        ui::ComposeSlotPicture(*window->PictureList()[0].ThumbBitmap, 96, 96).convertToFormat(QImage::Format_ARGB32));
     window.reset();  // before the gate goes
 }
 

@@ -37,10 +37,10 @@ public:
                 display_ = QStringLiteral(":%1").arg(n);
         server_.start(QStringLiteral("Xvfb"), {display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
         const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display_.mid(1);
-        ready_ = server_.waitForStarted(30000) &&
-                 QTest::qWaitFor([&] { return QFileInfo::exists(socket) || server_.state() != QProcess::Running; },
-                                 30000) &&
-                 server_.state() == QProcess::Running;
+        ready_ =
+            server_.waitForStarted(30000) &&
+            QTest::qWaitFor([&] { return QFileInfo::exists(socket) || server_.state() != QProcess::Running; }, 30000) &&
+            server_.state() == QProcess::Running;
     }
     ~XServer() {
         server_.terminate();

@@ -35,8 +35,8 @@ TEST_F(WindowTest, BoxesAboutBadPicturesAreRussian) {
     names << QString::fromStdString(folder.File("tiny.jpg"));
 
     Open(names);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Batch().Running() && window->Batch().BatchDone() == 6; },
-                                kUiWait));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window->Batch().Running() && window->Batch().BatchDone() == 6; }, kUiWait));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kUiWait));
     QString all;
     for (const Box& box : boxes) all += box.text + QStringLiteral("\n");
@@ -49,7 +49,10 @@ TEST_F(WindowTest, BoxesAboutBadPicturesAreRussian) {
 }
 
 TEST(FailureReasonsTest, EveryKnownReasonIsReworded) {
-    struct Case { const char* english; const char* russian; } cases[] = {
+    struct Case {
+        const char* english;
+        const char* russian;
+    } cases[] = {
         {"the file does not exist", "файл не найден"},
         {"the file cannot be reached (Permission denied)", "файл недоступен (доступ запрещён)"},
         {"the picture is larger than 200 megapixels (20000 x 20000 pixels)",

@@ -91,12 +91,9 @@ TEST(FileSizeByName, GivesTheSizeOrMinusOne) {
         int64_t expected;
     };
     const Case cases[] = {
-        {folder.File("missing"), -1},
-        {folder.Path(), -1},          // a folder
-        {folder.File("pipe"), -1},    // must not wait for a writer
-        {folder.File("empty"), 0},
-        {folder.File("five"), 5},
-        {"", -1},
+        {folder.File("missing"), -1}, {folder.Path(), -1},  // a folder
+        {folder.File("pipe"), -1},                          // must not wait for a writer
+        {folder.File("empty"), 0},    {folder.File("five"), 5}, {"", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(FileSizeByName(c.name), c.expected) << c.name;
 }
@@ -164,9 +161,8 @@ TEST(Clamp, BoundsTheValueAndTheHighBoundWins) {
         int32_t value, low, high, expected;
     };
     const Case cases[] = {
-        {0, 1, 40, 1},   {55, 1, 40, 40}, {20, 1, 40, 20}, {1, 1, 40, 1},
-        {40, 1, 40, 40}, {5, 10, 3, 3},   {20, 10, 3, 3},
-        {INT32_MIN, 1, 40, 1}, {INT32_MAX, 1, 40, 40},
+        {0, 1, 40, 1}, {55, 1, 40, 40}, {20, 1, 40, 20},       {1, 1, 40, 1},          {40, 1, 40, 40},
+        {5, 10, 3, 3}, {20, 10, 3, 3},  {INT32_MIN, 1, 40, 1}, {INT32_MAX, 1, 40, 40},
     };
     for (const Case& c : cases) {
         int32_t value = c.value;

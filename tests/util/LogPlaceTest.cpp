@@ -24,7 +24,13 @@ TEST(LogPlaceTest, BesideAWritableProgramUnlessItIsTheInstalledOne) {
     ASSERT_EQ(::mkdir(bin.c_str(), 0755), 0);
     ASSERT_EQ(::symlink(bin.c_str(), folder.File("link").c_str()), 0);
     const std::string state = "/home/someone/.local/state/orlenta";
-    struct Case { const char* what; std::string program; std::string installBinDir; std::string state; std::string log; };
+    struct Case {
+        const char* what;
+        std::string program;
+        std::string installBinDir;
+        std::string state;
+        std::string log;
+    };
     const Case cases[] = {
         {"a build folder", bin + "/orlenta", "/usr/bin", state, bin + "/orlenta.log"},
         {"the extension is replaced", bin + "/viewer.bin", "/usr/bin", state, bin + "/viewer.log"},
@@ -44,15 +50,19 @@ class Environment {
 public:
     ~Environment() {
         for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
     }
     void Set(const std::string& name, const char* value) {
         const char* old = std::getenv(name.c_str());
         saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value) ::setenv(name.c_str(), value, 1);
-        else ::unsetenv(name.c_str());
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
     }
 
 private:
@@ -63,7 +73,11 @@ TEST(LogPlaceTest, TheStateFolderFollowsXdgStateHomeThenHome) {
     const passwd* entry = ::getpwuid(::getuid());
     ASSERT_NE(entry, nullptr);
     const std::string ownHome = entry->pw_dir;
-    struct Case { const char* xdg; const char* home; std::string folder; };
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string folder;
+    };
     const Case cases[] = {
         {"/data/state", "/home/a", "/data/state/orlenta"},
         {"/data/state/", "/home/a", "/data/state/orlenta"},

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +32,7 @@ int OpenDescriptors() {
 
 // Seconds between the line's local time stamp and now.
 double StampAge(const std::string& line) {
-    std::tm stamp {};
+    std::tm stamp{};
     const char* end = ::strptime(line.c_str(), "%d.%m.%Y %H:%M:%S", &stamp);
     if (end != line.c_str() + kStampLength) return 1e9;
     stamp.tm_isdst = -1;

@@ -19,9 +19,9 @@ struct FormatCase {
 TEST(FormatFixed, RoundsHalfUpOnEighteenSignificantDigits) {
     const FormatCase cases[] = {
         {2.25, 1, "2.3"},
-        {2.15, 1, "2.1"},      // 2.14999999999999991...
-        {2.45, 1, "2.5"},      // 2.45000000000000018...
-        {1.95, 1, "1.9"},      // 1.94999999999999996...
+        {2.15, 1, "2.1"},  // 2.14999999999999991...
+        {2.45, 1, "2.5"},  // 2.45000000000000018...
+        {1.95, 1, "1.9"},  // 1.94999999999999996...
         {4.125, 2, "4.13"},
         {4.135, 2, "4.13"},    // 4.13499999999999979...
         {1.0585, 3, "1.059"},  // 1.05849999999999999644... shows as 1.05850000000000000
@@ -30,15 +30,15 @@ TEST(FormatFixed, RoundsHalfUpOnEighteenSignificantDigits) {
         {6, 2, "6.00"},
         {4.5, 2, "4.50"},
         {1, 2, "1.00"},
-        {9.96, 1, "10.0"},     // the carry adds a digit
-        {99.995, 2, "100.00"}, // 99.99500000000000454...
+        {9.96, 1, "10.0"},      // the carry adds a digit
+        {99.995, 2, "100.00"},  // 99.99500000000000454...
         {0.05, 1, "0.1"},
         {0.04, 1, "0.0"},
         {0.004, 1, "0.0"},
         {0.5, 0, "1"},
         {2.5, 0, "3"},
         {-2.25, 1, "-2.3"},
-        {-0.04, 1, "0.0"},     // no "-0.0"
+        {-0.04, 1, "0.0"},  // no "-0.0"
         {-0.0, 1, "0.0"},
         {123456789.125, 2, "123456789.13"},
         {1e20, 1, "100000000000000000000.0"},
@@ -72,40 +72,15 @@ struct ReadCase {
 
 TEST(TryReadFloat, AcceptsOnlyPlainDecimalNumbersBetweenBlanks) {
     const ReadCase cases[] = {
-        {"4.5 ", true, 4.5},
-        {"6 ", true, 6},
-        {"1e0 ", true, 1},
-        {"-1 ", true, -1},
-        {"+2", true, 2},
-        {"  3.25  ", true, 3.25},
-        {".5", true, 0.5},
-        {"5.", true, 5},
-        {"-.5", true, -0.5},
-        {"1E+2", true, 100},
-        {"1e-2", true, 0.01},
-        {"0.1", true, 0.1},
-        {"4.135", true, 4.135},
-        {"007", true, 7},
-        {"1e-400", true, 0},  // below the smallest double: zero
-        {"abc ", false, 0},
-        {" ", false, 0},
-        {"", false, 0},
-        {"4,5 ", false, 0},
-        {"1 2", false, 0},
-        {".", false, 0},
-        {"-", false, 0},
-        {"+-1", false, 0},
-        {"--1", false, 0},
-        {"1e", false, 0},
-        {"1e+", false, 0},
-        {"e5", false, 0},
-        {"1.2.3", false, 0},
-        {"1e5.5", false, 0},
-        {"0x10", false, 0},
-        {"inf", false, 0},
-        {"nan", false, 0},
-        {"\t1", false, 0},
-        {"1e400", false, 0},  // beyond the largest double
+        {"4.5 ", true, 4.5},    {"6 ", true, 6},          {"1e0 ", true, 1},    {"-1 ", true, -1},
+        {"+2", true, 2},        {"  3.25  ", true, 3.25}, {".5", true, 0.5},    {"5.", true, 5},
+        {"-.5", true, -0.5},    {"1E+2", true, 100},      {"1e-2", true, 0.01}, {"0.1", true, 0.1},
+        {"4.135", true, 4.135}, {"007", true, 7},         {"1e-400", true, 0},  // below the smallest double: zero
+        {"abc ", false, 0},     {" ", false, 0},          {"", false, 0},       {"4,5 ", false, 0},
+        {"1 2", false, 0},      {".", false, 0},          {"-", false, 0},      {"+-1", false, 0},
+        {"--1", false, 0},      {"1e", false, 0},         {"1e+", false, 0},    {"e5", false, 0},
+        {"1.2.3", false, 0},    {"1e5.5", false, 0},      {"0x10", false, 0},   {"inf", false, 0},
+        {"nan", false, 0},      {"\t1", false, 0},        {"1e400", false, 0},  // beyond the largest double
         {"-1e400", false, 0},
     };
     for (const ReadCase& c : cases) {
@@ -119,7 +94,10 @@ TEST(TryReadFloat, AcceptsOnlyPlainDecimalNumbersBetweenBlanks) {
 
 TEST(TryReadFloat, StopsAtAnEmbeddedNul) {
     double value = 0;
-    EXPECT_FALSE(TryReadFloat(std::string("1\0" "2", 3), value));
+    EXPECT_FALSE(TryReadFloat(std::string("1\0"
+                                          "2",
+                                          3),
+                              value));
 }
 
 TEST(TryReadFloat, ReadsTheNearestDouble) {

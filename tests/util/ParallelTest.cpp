@@ -19,9 +19,11 @@ namespace orlenta {
 namespace {
 
 TEST(ParallelChunksTest, EveryItemOnceInChunksOfTheGivenLength) {
-    struct Case { int count, threads, chunk; };
-    for (const Case c : {Case{0, 3, 4}, Case{1, 3, 4}, Case{10, 1, 3}, Case{10, 3, 3}, Case{97, 4, 8},
-                         Case{5, 8, 100}, Case{12, 0, 0}}) {
+    struct Case {
+        int count, threads, chunk;
+    };
+    for (const Case c : {Case{0, 3, 4}, Case{1, 3, 4}, Case{10, 1, 3}, Case{10, 3, 3}, Case{97, 4, 8}, Case{5, 8, 100},
+                         Case{12, 0, 0}}) {
         std::vector<std::atomic<int>> seen(static_cast<size_t>(c.count));
         std::mutex lock;
         std::vector<std::pair<int, int>> ranges;
@@ -140,8 +142,14 @@ TEST(RowGateTest, WaitersSeePublishedRowsAndAreReleasedByTheClose) {
 
     std::atomic<int> answers{0};
     std::atomic<bool> got32{false}, got64{true};
-    std::thread a([&] { got32 = gate.WaitFor(32); ++answers; });
-    std::thread b([&] { got64 = gate.WaitFor(64); ++answers; });
+    std::thread a([&] {
+        got32 = gate.WaitFor(32);
+        ++answers;
+    });
+    std::thread b([&] {
+        got64 = gate.WaitFor(64);
+        ++answers;
+    });
     gate.Publish(40);
     a.join();
     EXPECT_TRUE(got32);

@@ -14,14 +14,10 @@ struct FindReplaceCase {
 
 TEST(FindReplace, ReplacesAndRescansFromTheInsertedText) {
     const FindReplaceCase cases[] = {
-        {"123", "2", "8", "183"},
-        {"11234", "2", "89", "118934"},
-        {"21232", "2", "", "13"},
+        {"123", "2", "8", "183"}, {"11234", "2", "89", "118934"}, {"21232", "2", "", "13"},
         {"abb", "ab", "a", "a"},  // the inserted 'a' and the next 'b' match again
         {"x", "", "y", ""},       // an empty Find empties the result
-        {"", "a", "b", ""},
-        {"abc", "abcd", "z", "abc"},
-        {"aXbXc", "X", "--", "a--b--c"},
+        {"", "a", "b", ""},       {"abc", "abcd", "z", "abc"},    {"aXbXc", "X", "--", "a--b--c"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FindReplace(c.s, c.find, c.replace), c.expected)
@@ -59,15 +55,15 @@ struct LcsCase {
 TEST(Lcs, FindsTheCommonTextTheWayTheProbeScanDoes) {
     const LcsCase cases[] = {
         {"ioppp900000000000000", "ioppp0jnbt0000", 4, "ioppp"},
-        {"abxy", "abzw", 3, "ab"},            // shorter than MinLen
-        {"abcd", "xbcy", 4, ""},              // probes "ab" and "cd" both miss
-        {"ab", "abc", 3, ""},                 // A shorter than MinLen
-        {"abc", "ab", 3, ""},                 // B shorter than MinLen
+        {"abxy", "abzw", 3, "ab"},  // shorter than MinLen
+        {"abcd", "xbcy", 4, ""},    // probes "ab" and "cd" both miss
+        {"ab", "abc", 3, ""},       // A shorter than MinLen
+        {"abc", "ab", 3, ""},       // B shorter than MinLen
         {"hello world", "say hello", 1, "hello"},
-        {"abc", "xyz", 1, ""},                // never a single character
+        {"abc", "xyz", 1, ""},  // never a single character
         {"a", "a", 1, ""},
-        {"xxabyyabcd", "abcd", 2, "abcd"},    // a later, strictly longer find wins
-        {"abXcd", "cdab", 2, "ab"},           // equally long: the first find stays
+        {"xxabyyabcd", "abcd", 2, "abcd"},  // a later, strictly longer find wins
+        {"abXcd", "cdab", 2, "ab"},         // equally long: the first find stays
         {"", "abc", 1, ""},
         // The last probe's window stops one short of the end, so the "ab"
         // that ends A is never seen whole.

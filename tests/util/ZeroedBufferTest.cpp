@@ -19,8 +19,8 @@ TEST(ZeroedBufferTest, WholePagesGivenBackReadAsZeroAndTheRestStays) {
     ZeroedBuffer<uint32_t> buffer(5 * kPage + 1000);
     for (size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer.data()[i], 0u);
     for (size_t i = 0; i < buffer.size(); ++i) buffer.data()[i] = Value(i);
-    buffer.DiscardFirst(kPage + 10);          // one whole page
-    buffer.DiscardFirst(3 * kPage);  // two more, the first not again
+    buffer.DiscardFirst(kPage + 10);  // one whole page
+    buffer.DiscardFirst(3 * kPage);   // two more, the first not again
     for (size_t i = 0; i < 3 * kPage; i += 4093) EXPECT_EQ(buffer.data()[i], 0u) << i;
     for (size_t i = 3 * kPage; i < buffer.size(); ++i) ASSERT_EQ(buffer.data()[i], Value(i)) << i;
 }

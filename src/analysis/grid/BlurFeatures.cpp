@@ -88,9 +88,9 @@ struct BandRows {
     // with Size pixels of room on either side, where the row pass of the
     // next level repeats its end pixels.
     std::vector<uint8_t> padded[kLevels + 1];
-    std::vector<uint8_t> differences;                 // of a centre row being sampled
-    std::vector<uint8_t> sourceLines[kSourceLines];   // centre rows narrowed, kept for all their levels
-    int sourceLineRows[kSourceLines] = {};            // the row each holds, -1 for none
+    std::vector<uint8_t> differences;                // of a centre row being sampled
+    std::vector<uint8_t> sourceLines[kSourceLines];  // centre rows narrowed, kept for all their levels
+    int sourceLineRows[kSourceLines] = {};           // the row each holds, -1 for none
     std::vector<uint8_t> rings[kLevels];
     std::vector<int> ringRows[kLevels];  // the row each ring slot holds, -1 for none
 };

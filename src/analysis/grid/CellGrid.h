@@ -29,9 +29,7 @@ public:
     size_t Count() const { return cells_.size(); }
     bool Empty() const { return cells_.empty(); }
     CellSample* operator[](int row) { return cells_.data() + static_cast<size_t>(row) * columns_; }
-    const CellSample* operator[](int row) const {
-        return cells_.data() + static_cast<size_t>(row) * columns_;
-    }
+    const CellSample* operator[](int row) const { return cells_.data() + static_cast<size_t>(row) * columns_; }
     CellSample* begin() { return cells_.data(); }
     CellSample* end() { return cells_.data() + cells_.size(); }
     const CellSample* begin() const { return cells_.data(); }

@@ -33,8 +33,8 @@ std::vector<int32_t> GridCentres(int extent, int step) {
     return step > 0 ? Centres(std::max(CentreCount(extent, step), 0), step) : std::vector<int32_t>{};
 }
 
-void BuildGrid(int width, int height, int step, std::vector<int32_t>& rowCentres,
-               std::vector<int32_t>& columnCentres, CellGrid& cells) {
+void BuildGrid(int width, int height, int step, std::vector<int32_t>& rowCentres, std::vector<int32_t>& columnCentres,
+               CellGrid& cells) {
     if (step <= 0) throw RangeError("The sampling grid step must be positive");
     const int columns = CentreCount(width, step);
     const int rows = CentreCount(height, step);
@@ -49,8 +49,8 @@ void BuildGrid(int width, int height, int step, std::vector<int32_t>& rowCentres
 // The blur copy reads back as 0x00BBGGRR, the source as 0xAARRGGBB: the
 // channels are paired by colour, not by byte position.
 void SampleBlurPass(const Dib* blurred, const TQuickPixels& blurPixels, const Bitmap32& source,
-                    const std::vector<int32_t>& rowCentres, const std::vector<int32_t>& columnCentres,
-                    CellGrid& cells, int pass) {
+                    const std::vector<int32_t>& rowCentres, const std::vector<int32_t>& columnCentres, CellGrid& cells,
+                    int pass) {
     if (pass < 0 || pass > 2) throw RangeError("Blur pass " + std::to_string(pass) + " does not exist");
     const int rows = static_cast<int>(rowCentres.size());
     const int columns = static_cast<int>(columnCentres.size());
@@ -66,8 +66,8 @@ void SampleBlurPass(const Dib* blurred, const TQuickPixels& blurPixels, const Bi
         for (int i = 0; i < columns; ++i) {
             const int x = columnCentres[i];
             const uint8_t* p = direct ? blurRow + 3 * x : nullptr;
-            const uint32_t blurredColour = direct ? uint32_t{p[2]} | uint32_t{p[1]} << 8 | uint32_t{p[0]} << 16
-                                                   : blurPixels.GetPixel(x, y);
+            const uint32_t blurredColour =
+                direct ? uint32_t{p[2]} | uint32_t{p[1]} << 8 | uint32_t{p[0]} << 16 : blurPixels.GetPixel(x, y);
             const uint32_t colour = source.Pixel(x, y);
             uint8_t* d = row[i].dRGB;
             d[first + 0] = static_cast<uint8_t>(ChannelDifference(blurredColour, colour >> 16));

@@ -128,8 +128,8 @@ double ComputeScores(const Bitmap32& source, const std::vector<int32_t>& rowCent
     // 0/0 has no value; a grid without cells means the picture was 3 to 5
     // pixels across.
     if (rows == 0 || columns == 0)
-        throw FloatError("The picture is too small to analyse: it needs at least " + std::to_string(2 * step) +
-                         " x " + std::to_string(2 * step) + " pixels");
+        throw FloatError("The picture is too small to analyse: it needs at least " + std::to_string(2 * step) + " x " +
+                         std::to_string(2 * step) + " pixels");
     const double mean = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(rows) /
                                             static_cast<long double>(columns));
     if (reference) SmoothScores(cells, smoothPasses, shades, reference);

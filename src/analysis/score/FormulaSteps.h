@@ -6,8 +6,8 @@
 // with it the last bits of many scores.
 #include <cmath>
 
-#include "analysis/score/FormulaConstants.h"
 #include "analysis/grid/CellGrid.h"
+#include "analysis/score/FormulaConstants.h"
 
 namespace orlenta::formula {
 

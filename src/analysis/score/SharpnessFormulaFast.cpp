@@ -73,7 +73,7 @@ void FastCellFormula::ScoreCells(CellSample* cells, int count) const {
         int otherCount = 0;
         bool unsure = false;
         for (int i = 0; i < n; ++i) {
-            const bool below = x4[i] < low_, above = x4[i] > high_;
+            const bool below = x4[i]<low_, above = x4[i]> high_;
             unsure |= !below & !above;
             others[otherCount] = i;
             otherCount += !below;

@@ -20,9 +20,7 @@ constexpr int kLowerPercent = 50;
 // Percent of N cells, in extended precision and in this order (N / 100
 // first), rounded half to even: for 59 cells half is 29, for 210 cells 15 %
 // is 31.
-long double ShareOf(int64_t n, int percent) {
-    return nearbyintl(static_cast<long double>(n) / 100 * percent);
-}
+long double ShareOf(int64_t n, int percent) { return nearbyintl(static_cast<long double>(n) / 100 * percent); }
 
 void AppendNumber(std::string& out, unsigned value) {
     char digits[12];

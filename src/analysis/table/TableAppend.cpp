@@ -14,9 +14,8 @@ namespace orlenta {
 namespace {
 
 [[noreturn]] void Fail(const char* action, const std::string& path, int code) {
-    throw InOutError("Cannot " + std::string(action) + " the table \"" + path +
-                         "\": " + std::system_category().message(code),
-                     code);
+    throw InOutError(
+        "Cannot " + std::string(action) + " the table \"" + path + "\": " + std::system_category().message(code), code);
 }
 
 struct OpenTable {
@@ -28,8 +27,9 @@ struct OpenTable {
 // would have the rows appended to whatever it points at: a link is refused
 // and left alone, and the message says so.
 [[noreturn]] void FailOnLink(const std::string& path) {
-    throw InOutError("Cannot open the table \"" + path + "\": it is a symbolic link, and the rows are not written through it",
-                     ELOOP);
+    throw InOutError(
+        "Cannot open the table \"" + path + "\": it is a symbolic link, and the rows are not written through it",
+        ELOOP);
 }
 
 // O_EXCL tells whether this call made the file (and so owes it the header);

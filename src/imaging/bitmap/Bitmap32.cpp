@@ -25,12 +25,11 @@ QFont MakeFont(const QString& family, int pointSize) {
 
 void Bitmap32::SetSize(int width, int height) {
     if (width < 0 || height < 0)
-        throw RangeError("Bitmap size " + std::to_string(width) + " x " + std::to_string(height) +
-                         " is negative");
+        throw RangeError("Bitmap size " + std::to_string(width) + " x " + std::to_string(height) + " is negative");
     if (width == width_ && height == height_) return;
     if (!PictureSizeAllowed(width, height))
-        throw PictureTooLargeError("A picture of " + std::to_string(width) + " x " +
-                                   std::to_string(height) + " pixels is larger than this program handles");
+        throw PictureTooLargeError("A picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                   " pixels is larger than this program handles");
     // Empty while the new block is made, so that a lack of memory leaves a
     // consistent (empty) bitmap behind.
     pixels_.clear();
@@ -43,8 +42,7 @@ void Bitmap32::SetSize(int width, int height) {
 void Bitmap32::Clear(uint32_t value) { std::fill(pixels_.begin(), pixels_.end(), value); }
 
 void Bitmap32::FillRect(int x1, int y1, int x2, int y2, uint32_t value) {
-    if (x1 < 0 || y1 < 0 || x2 > width_ || y2 > height_)
-        throw RangeError("Rectangle outside the bitmap");
+    if (x1 < 0 || y1 < 0 || x2 > width_ || y2 > height_) throw RangeError("Rectangle outside the bitmap");
     for (int y = y1; y < y2; ++y) std::fill(ScanLine(y) + x1, ScanLine(y) + std::max(x1, x2), value);
 }
 
@@ -92,8 +90,7 @@ QImage Bitmap32::ToImage() const {
 }
 
 void Bitmap32::Assign(const QImage& image) {
-    QImage argb = image.format() == QImage::Format_ARGB32 ? image
-                                                          : image.convertToFormat(QImage::Format_ARGB32);
+    QImage argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
     SetSize(0, 0);
     SetSize(argb.width(), argb.height());
     for (int y = 0; y < height_; ++y)

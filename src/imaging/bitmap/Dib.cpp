@@ -52,8 +52,7 @@ std::vector<RgbQuad> DefaultColourTable(int bitsPerPixel) {
         static const uint32_t vga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
                                          0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
                                          0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};  // 0xRRGGBB
-        for (uint32_t c : vga)
-            table.push_back({uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t(c >> 16), 0});
+        for (uint32_t c : vga) table.push_back({uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t(c >> 16), 0});
     } else if (bitsPerPixel == 8) {
         for (int i = 0; i < 256; ++i) table.push_back({uint8_t(i), uint8_t(i), uint8_t(i), 0});
     }
@@ -65,13 +64,9 @@ Dib::Dib(int width, int height, PixelFormat format) {
     SetSize(width, height);
 }
 
-int Dib::BitsPerPixel() const {
-    return format_ == PixelFormat::Custom ? customBits_ : DepthOf(format_);
-}
+int Dib::BitsPerPixel() const { return format_ == PixelFormat::Custom ? customBits_ : DepthOf(format_); }
 
-int Dib::RowBytes() const {
-    return static_cast<int>(((static_cast<int64_t>(width_) * BitsPerPixel() + 31) / 32) * 4);
-}
+int Dib::RowBytes() const { return static_cast<int>(((static_cast<int64_t>(width_) * BitsPerPixel() + 31) / 32) * 4); }
 
 void Dib::Allocate() {
     if (!PictureSizeAllowed(width_, height_)) {
@@ -99,8 +94,7 @@ void Dib::SetSize(int width, int height) {
     Changed();
 }
 
-void Dib::SetCustomFormat(int bitsPerPixel, bool bitFields, uint32_t redMask, uint32_t greenMask,
-                          uint32_t blueMask) {
+void Dib::SetCustomFormat(int bitsPerPixel, bool bitFields, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
     format_ = PixelFormat::Custom;
     customBits_ = bitsPerPixel;
     bitFields_ = bitFields;
@@ -138,9 +132,7 @@ bool Dib::GetSection(SectionDescription& section) {
     return true;
 }
 
-uint8_t* Dib::ScanLine(int y) {
-    return const_cast<uint8_t*>(static_cast<const Dib*>(this)->ScanLine(y));
-}
+uint8_t* Dib::ScanLine(int y) { return const_cast<uint8_t*>(static_cast<const Dib*>(this)->ScanLine(y)); }
 
 const uint8_t* Dib::ScanLine(int y) const {
     if (y < 0 || y >= height_) throw RangeError("Scan line index out of range");
@@ -156,11 +148,11 @@ uint32_t Dib::ColourAt(int x, int y) const {
         case 8: return ColourOf(colours_.at(row[x]));
         case 16: {
             const uint32_t w = row[2 * x] | (row[2 * x + 1] << 8);
-            const bool is565 = format_ == PixelFormat::Bits16 ||
-                               (format_ == PixelFormat::Custom && bitFields_ && masks_[1] == 0x7E0);
+            const bool is565 =
+                format_ == PixelFormat::Bits16 || (format_ == PixelFormat::Custom && bitFields_ && masks_[1] == 0x7E0);
             const uint32_t r5 = is565 ? (w >> 11) & 31 : (w >> 10) & 31;
-            const uint32_t g = is565 ? (((w >> 5) & 63) * 4) + (((w >> 5) & 63) / 16)
-                                     : (((w >> 5) & 31) * 8) + (((w >> 5) & 31) / 4);
+            const uint32_t g =
+                is565 ? (((w >> 5) & 63) * 4) + (((w >> 5) & 63) / 16) : (((w >> 5) & 31) * 8) + (((w >> 5) & 31) / 4);
             const uint32_t r = r5 * 8 + r5 / 4, b = (w & 31) * 8 + (w & 31) / 4;
             return r | (g << 8) | (b << 16);
         }
@@ -179,7 +171,10 @@ void Dib::SetColourValue(int x, int y, uint32_t colour) {
     switch (format_) {
         case PixelFormat::Bits1: {
             const uint8_t bit = uint8_t(0x80 >> (x % 8));
-            if (NearestIndex(colours_, colour)) row[x / 8] |= bit; else row[x / 8] &= uint8_t(~bit);
+            if (NearestIndex(colours_, colour))
+                row[x / 8] |= bit;
+            else
+                row[x / 8] &= uint8_t(~bit);
             break;
         }
         case PixelFormat::Bits4: {
@@ -249,8 +244,7 @@ void Dib::AssignFrom(const Bitmap32& source) {
     width_ = source.Width();
     height_ = source.Height();
     Allocate();
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(ScanLine(y), source.ScanLine(y), static_cast<size_t>(width_) * 4);
+    for (int y = 0; y < height_; ++y) std::memcpy(ScanLine(y), source.ScanLine(y), static_cast<size_t>(width_) * 4);
     Changed();
 }
 

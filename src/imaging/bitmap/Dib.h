@@ -59,8 +59,7 @@ public:
     // A bit-field layout of 16 or 32 bits (Format() becomes Custom). With
     // bitFields false the layout is the plain uncompressed one of that depth.
     // The pixels are discarded.
-    void SetCustomFormat(int bitsPerPixel, bool bitFields, uint32_t redMask, uint32_t greenMask,
-                         uint32_t blueMask);
+    void SetCustomFormat(int bitsPerPixel, bool bitFields, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
     // A device-dependent bitmap has no section; the blur and the pixel
     // accessor refuse it. Only tests make one.
     void SetDeviceDependent(bool deviceDependent);

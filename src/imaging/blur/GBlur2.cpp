@@ -40,8 +40,8 @@ int TailCut(const GaussKernel& kernel, double delta) {
 
 void CheckLineLength(int64_t n) {
     if (n < 0 || n > kMaxBlurLine)
-        throw RangeError("A line of " + std::to_string(n) + " pixels is beyond what the blur handles (" +
-                         "0 to " + std::to_string(kMaxBlurLine) + ")");
+        throw RangeError("A line of " + std::to_string(n) + " pixels is beyond what the blur handles (" + "0 to " +
+                         std::to_string(kMaxBlurLine) + ")");
 }
 
 void CheckBlurrable(const Dib& bitmap) {
@@ -58,8 +58,7 @@ std::vector<uint8_t*> RowTable(Dib& bitmap) {
 }
 
 // Every row blurred in place, from the top down.
-void BlurRows(const std::vector<uint8_t*>& rows, int width, const GaussKernel& kernel,
-              uint8_t* output) {
+void BlurRows(const std::vector<uint8_t*>& rows, int width, const GaussKernel& kernel, uint8_t* output) {
     for (uint8_t* row : rows) BlurLine(row, width, kernel, output);
 }
 
@@ -70,11 +69,9 @@ void BlurColumns(const std::vector<uint8_t*>& rows, int width, const GaussKernel
     const int height = static_cast<int>(rows.size());
     for (int x = 0; x < width; ++x) {
         const size_t offset = static_cast<size_t>(x) * kBytesPerPixel;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(column + y * kBytesPerPixel, rows[y] + offset, kBytesPerPixel);
+        for (int y = 0; y < height; ++y) std::memcpy(column + y * kBytesPerPixel, rows[y] + offset, kBytesPerPixel);
         BlurLine(column, height, kernel, output);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(rows[y] + offset, column + y * kBytesPerPixel, kBytesPerPixel);
+        for (int y = 0; y < height; ++y) std::memcpy(rows[y] + offset, column + y * kBytesPerPixel, kBytesPerPixel);
     }
 }
 
@@ -84,8 +81,7 @@ void MakeGaussKernel(GaussKernel& kernel, double radius, double maxData, double 
     // Checked here because a division by zero gives infinity silently, and a
     // NaN would reach the truncation to bytes.
     if (radius == 0.0) throw FloatError("Division by zero: the blur radius is 0");
-    if (std::isnan(radius))
-        throw FloatError("Invalid floating-point operation: the blur radius is not a number");
+    if (std::isnan(radius)) throw FloatError("Invalid floating-point operation: the blur radius is not a number");
     if (maxData == 0.0) throw FloatError("Division by zero: the blur's largest data value is 0");
 
     for (int j = -100; j <= 100; ++j) {
@@ -141,8 +137,7 @@ int ClampIndex(int lower, int upper, int value) {
 }
 
 int ClampChannel(int lower, int upper, double value) {
-    if (std::isnan(value))
-        throw FloatError("Invalid floating-point operation: a blurred value is not a number");
+    if (std::isnan(value)) throw FloatError("Invalid floating-point operation: a blurred value is not a number");
     if (value > upper) return upper;
     if (value < lower) return lower;
     return static_cast<int>(value);  // truncates toward zero

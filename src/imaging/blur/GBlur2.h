@@ -10,7 +10,7 @@ namespace orlenta {
 class Dib;
 
 struct GaussKernel {
-    uint8_t Size = 0;       // taps -Size .. +Size are used
+    uint8_t Size = 0;         // taps -Size .. +Size are used
     float Weights[201] = {};  // index -100 .. +100 stored at 0 .. 200
     float Weight(int n) const { return Weights[n + 100]; }
 };

@@ -5,8 +5,8 @@
 #endif
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -36,8 +36,7 @@ inline uint8_t Finish(int32_t high, int32_t low) {
 // the compiler vectorises the loop over bytes with the taps in registers, and
 // the two pixels that share a weight added first (3 products per half
 // instead of 5; integer sums are exact in any grouping).
-ORLENTA_TARGET_CLONES void ConvolveSymmetric5(const uint8_t* const* taps, const IntegerKernel& k, uint8_t* out,
-                                              int n) {
+ORLENTA_TARGET_CLONES void ConvolveSymmetric5(const uint8_t* const* taps, const IntegerKernel& k, uint8_t* out, int n) {
     const uint8_t *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4];
     const int32_t h0 = k.high[0], h1 = k.high[1], h2 = k.high[2];
     const int32_t l0 = k.low[0], l1 = k.low[1], l2 = k.low[2];
@@ -88,10 +87,10 @@ __attribute__((target("avx2"))) void ConvolveSymmetric5Avx2(const uint8_t* const
         const __m256i centres[2] = {_mm256_unpacklo_epi16(centre, zero), _mm256_unpackhi_epi16(centre, zero)};
         __m256i values[2];
         for (int h = 0; h < 2; ++h) {
-            const __m256i high = _mm256_add_epi32(_mm256_madd_epi16(pairs[h], highPair),
-                                                  _mm256_madd_epi16(centres[h], highCentre));
-            const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(pairs[h], lowPair),
-                                                 _mm256_madd_epi16(centres[h], lowCentre));
+            const __m256i high =
+                _mm256_add_epi32(_mm256_madd_epi16(pairs[h], highPair), _mm256_madd_epi16(centres[h], highCentre));
+            const __m256i low =
+                _mm256_add_epi32(_mm256_madd_epi16(pairs[h], lowPair), _mm256_madd_epi16(centres[h], lowCentre));
             values[h] = _mm256_srai_epi32(_mm256_add_epi32(high, _mm256_srai_epi32(low, kHalfBits)), kHalfBits);
         }
         const __m256i words = _mm256_packus_epi32(values[0], values[1]);
@@ -102,8 +101,8 @@ __attribute__((target("avx2"))) void ConvolveSymmetric5Avx2(const uint8_t* const
 }
 
 ORLENTA_AVX512_WARNINGS_OFF
-__attribute__((target("avx512bw"))) void ConvolveSymmetric5Avx512(const uint8_t* const* taps,
-                                                                  const IntegerKernel& k, uint8_t* out, int n) {
+__attribute__((target("avx512bw"))) void ConvolveSymmetric5Avx512(const uint8_t* const* taps, const IntegerKernel& k,
+                                                                  uint8_t* out, int n) {
     const Symmetric5Weights w(k);
     const __m512i highPair = _mm512_set1_epi32(w.highPair), highCentre = _mm512_set1_epi32(w.highCentre);
     const __m512i lowPair = _mm512_set1_epi32(w.lowPair), lowCentre = _mm512_set1_epi32(w.lowCentre);
@@ -119,10 +118,10 @@ __attribute__((target("avx512bw"))) void ConvolveSymmetric5Avx512(const uint8_t*
         const __m512i centres[2] = {_mm512_unpacklo_epi16(centre, zero), _mm512_unpackhi_epi16(centre, zero)};
         __m512i values[2];
         for (int h = 0; h < 2; ++h) {
-            const __m512i high = _mm512_add_epi32(_mm512_madd_epi16(pairs[h], highPair),
-                                                  _mm512_madd_epi16(centres[h], highCentre));
-            const __m512i low = _mm512_add_epi32(_mm512_madd_epi16(pairs[h], lowPair),
-                                                 _mm512_madd_epi16(centres[h], lowCentre));
+            const __m512i high =
+                _mm512_add_epi32(_mm512_madd_epi16(pairs[h], highPair), _mm512_madd_epi16(centres[h], highCentre));
+            const __m512i low =
+                _mm512_add_epi32(_mm512_madd_epi16(pairs[h], lowPair), _mm512_madd_epi16(centres[h], lowCentre));
             values[h] = _mm512_srai_epi32(_mm512_add_epi32(high, _mm512_srai_epi32(low, kHalfBits)), kHalfBits);
         }
         const __m512i words = _mm512_packus_epi32(values[0], values[1]);
@@ -146,9 +145,7 @@ bool Symmetric5(const IntegerKernel& k) {
 }
 
 // Any number of taps: one tap at a time over a chunk of sums.
-ORLENTA_TARGET_CLONES void ConvolveAny(const uint8_t* const* taps,
-                                                                     const IntegerKernel& k,
-                                                                     uint8_t* out, int n) {
+ORLENTA_TARGET_CLONES void ConvolveAny(const uint8_t* const* taps, const IntegerKernel& k, uint8_t* out, int n) {
     int32_t high[kChunk], low[kChunk];
     for (int start = 0; start < n; start += kChunk) {
         const int count = std::min(kChunk, n - start);
@@ -174,8 +171,7 @@ public:
     BandBlur(const std::vector<uint8_t*>& rows, int width, const IntegerKernel& kernel, int first, int last,
              const std::vector<uint8_t>& above, const std::vector<uint8_t>& below)
         : rows_(rows), width_(width), kernel_(kernel), size_(kernel.taps / 2), first_(first), last_(last),
-          above_(above), below_(below),
-          lineBytes_(static_cast<size_t>(width) * kBytesPerPixel),
+          above_(above), below_(below), lineBytes_(static_cast<size_t>(width) * kBytesPerPixel),
           padded_((static_cast<size_t>(width) + 2 * size_) * kBytesPerPixel),
           ring_(static_cast<size_t>(kernel.taps) * lineBytes_) {}
 
@@ -244,8 +240,7 @@ std::vector<uint8_t> CopyRows(const std::vector<uint8_t*>& rows, int from, int t
     to = std::min(to, static_cast<int>(rows.size()));
     std::vector<uint8_t> copy(static_cast<size_t>(std::max(to - from, 0)) * lineBytes);
     for (int r = from; r < to; ++r)
-        std::memcpy(copy.data() + static_cast<size_t>(r - from) * lineBytes, rows[static_cast<size_t>(r)],
-                    lineBytes);
+        std::memcpy(copy.data() + static_cast<size_t>(r - from) * lineBytes, rows[static_cast<size_t>(r)], lineBytes);
     return copy;
 }
 
@@ -281,8 +276,8 @@ void ConvolveLine(const uint8_t* const* taps, const IntegerKernel& kernel, uint8
 }
 
 void GBlurFast(Dib& bitmap, double radius, int threads) {
-    if (!bitmap.IsDeviceIndependent() || bitmap.Format() != PixelFormat::Bits24 ||
-        bitmap.Width() > kMaxBlurLine || bitmap.Height() > kMaxBlurLine) {
+    if (!bitmap.IsDeviceIndependent() || bitmap.Format() != PixelFormat::Bits24 || bitmap.Width() > kMaxBlurLine ||
+        bitmap.Height() > kMaxBlurLine) {
         GBlur(bitmap, radius);  // raises the reference's error
         return;
     }

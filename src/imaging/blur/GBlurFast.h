@@ -21,7 +21,7 @@ struct GaussKernel;
 // a low 14-bit half so that every sum fits 32 bits. False when a weight is
 // not a whole multiple of 2^-28 (the reference must blur then).
 struct IntegerKernel {
-    int taps = 0;           // 2 * Size + 1
+    int taps = 0;            // 2 * Size + 1
     int32_t high[201] = {};  // tap i is the kernel's tap i - Size
     int32_t low[201] = {};
 };

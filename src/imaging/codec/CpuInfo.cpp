@@ -29,8 +29,7 @@ uint8_t SystemProcessorCount() {
 std::string VendorText(unsigned ebx, unsigned edx, unsigned ecx) {
     std::string text;
     for (unsigned reg : {ebx, edx, ecx})
-        for (int shift = 0; shift < 32; shift += 8)
-            text.push_back(static_cast<char>((reg >> shift) & 0xFF));
+        for (int shift = 0; shift < 32; shift += 8) text.push_back(static_cast<char>((reg >> shift) & 0xFF));
     // Some virtual machines leave the leaf zero: a NUL ends the text.
     text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
     return text;
@@ -50,23 +49,20 @@ bool CpuidAvailable() {
 }
 
 void DetectFromCpuid(TCpuInfo& info) {
-    if (!CpuidAvailable())
-        return;
+    if (!CpuidAvailable()) return;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     __cpuid(0, eax, ebx, ecx, edx);
     info.Vendor = VendorText(ebx, edx, ecx);
-    if (eax == 0)
-        return;
+    if (eax == 0) return;
 
     __cpuid(1, eax, ebx, ecx, edx);
     info.Family = static_cast<uint8_t>((eax >> 8) & 0xF);
     info.Model = static_cast<uint8_t>((eax >> 4) & 0xF);
-    info.Features |= Bit(edx, 8, cpuCX8) | Bit(edx, 15, cpuCMOV) | Bit(edx, 23, cpuMMX) |
-                     Bit(edx, 25, cpuSSE) | Bit(edx, 26, cpuSSE2);
+    info.Features |= Bit(edx, 8, cpuCX8) | Bit(edx, 15, cpuCMOV) | Bit(edx, 23, cpuMMX) | Bit(edx, 25, cpuSSE) |
+                     Bit(edx, 26, cpuSSE2);
 
     __cpuid(0x80000000u, eax, ebx, ecx, edx);
-    if (eax <= 0x80000000u)
-        return;
+    if (eax <= 0x80000000u) return;
     __cpuid(0x80000001u, eax, ebx, ecx, edx);
     info.Features |= Bit(edx, 22, cpuMMXExt) | Bit(edx, 31, cpu3DNow) | Bit(edx, 30, cpu3DNowExt);
 }
@@ -91,20 +87,16 @@ int ProcessorCode(const TCpuInfo& info) {
         else if (info.Family == 6)
             code = info.Model <= 1 ? 2 : 4;
     }
-    if ((info.Features & cpuMMX) && code < 3)
-        code = 3;
-    if (info.Features & cpuSSE)
-        code = 5;
-    if (info.Features & cpuSSE2)
-        code = 6;
+    if ((info.Features & cpuMMX) && code < 3) code = 3;
+    if (info.Features & cpuSSE) code = 5;
+    if (info.Features & cpuSSE2) code = 6;
     return code;
 }
 
 void WriteJpegCpuSetting() {
-    QSettings settings(QSettings::NativeFormat, QSettings::SystemScope,
-                       QStringLiteral("Intel Corporation"), QStringLiteral("PLSuite"));
-    if (!settings.isWritable())
-        return;
+    QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Intel Corporation"),
+                       QStringLiteral("PLSuite"));
+    if (!settings.isWritable()) return;
     settings.setValue(QStringLiteral("IJLib/USECPU"), ProcessorCode(CpuInfo));
     settings.sync();  // a failure here is as silent as a refused key
 }

@@ -21,20 +21,16 @@ bool LosesPixels(int messageCode) {
         case JWRN_HIT_MARKER:
         case JWRN_MUST_RESYNC:
         case JWRN_HUFF_BAD_CODE:
-        case JWRN_ARITH_BAD_CODE:
-            return true;
-        default:
-            return false;
+        case JWRN_ARITH_BAD_CODE: return true;
+        default: return false;
     }
 }
 
 // Level -1 is a warning; levels 0 and up are trace messages.
 void NoteMessage(j_common_ptr cinfo, int level) {
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    if (level < 0 && LosesPixels(cinfo->err->msg_code))
-        manager->dataLost = true;
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
-        manager->endMissing = true;
+    if (level < 0 && LosesPixels(cinfo->err->msg_code)) manager->dataLost = true;
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) manager->endMissing = true;
 }
 
 void PrintNothing(j_common_ptr) {}
@@ -59,9 +55,7 @@ JpegFileSource::JpegFileSource(FILE* file) : manager_{}, file_(file) {
     manager_.term_source = Stop;
 }
 
-void JpegFileSource::Start(j_decompress_ptr cinfo) {
-    reinterpret_cast<JpegFileSource*>(cinfo->src)->atStart_ = true;
-}
+void JpegFileSource::Start(j_decompress_ptr cinfo) { reinterpret_cast<JpegFileSource*>(cinfo->src)->atStart_ = true; }
 
 boolean JpegFileSource::Fill(j_decompress_ptr cinfo) {
     auto* source = reinterpret_cast<JpegFileSource*>(cinfo->src);
@@ -100,8 +94,6 @@ int JpegChannelsOf(const Dib& bitmap) {
     }
 }
 
-uint32_t JpegRowPadding(uint32_t width, uint32_t channels) {
-    return 3 - ((width * channels + 3) % 4);
-}
+uint32_t JpegRowPadding(uint32_t width, uint32_t channels) { return 3 - ((width * channels + 3) % 4); }
 
 }  // namespace orlenta

@@ -5,8 +5,10 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-// jpeglib.h needs FILE and size_t declared before it.
+// jpeglib.h needs FILE and size_t declared before it, and jerror.h needs
+// jpeglib.h.
 #include <jpeglib.h>
+
 #include <jerror.h>
 
 namespace orlenta {
@@ -33,8 +35,7 @@ jpeg_error_mgr* AttachErrorManager(JpegErrorManager& manager);
 // destructor (it may use objects that live outside it).
 template <class Step>
 bool RunGuarded(JpegErrorManager& errors, Step&& step) {
-    if (setjmp(errors.jump) != 0)
-        return false;
+    if (setjmp(errors.jump) != 0) return false;
     step();
     return true;
 }

@@ -14,9 +14,9 @@
 
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
-#include "imaging/codec/JpegReader.h"
-#include "imaging/codec/JpegLibrary.h"
 #include "imaging/bitmap/PictureLimits.h"
+#include "imaging/codec/JpegLibrary.h"
+#include "imaging/codec/JpegReader.h"
 #include "util/Errors.h"
 
 namespace orlenta {
@@ -32,16 +32,12 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 // pipe would block. One open, then fstat, so nothing can swap the name in
 // between.
 FilePtr OpenRegularFile(const std::string& name, struct stat& status) {
-    if (name.find('\0') != std::string::npos)
-        return nullptr;
+    if (name.find('\0') != std::string::npos) return nullptr;
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     FILE* file = nullptr;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        file = ::fdopen(fd, "rb");
-    if (!file)
-        ::close(fd);
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
     return FilePtr(file);
 }
 
@@ -87,13 +83,12 @@ public:
 
     bool ReadHeader() {
         return created_ && Guard([&] {
-            jpeg_read_header(&cinfo_, TRUE);
-            NoteScan();
-        });
+                   jpeg_read_header(&cinfo_, TRUE);
+                   NoteScan();
+               });
     }
     JpegFrame Frame() const {
-        return {static_cast<int>(cinfo_.image_width), static_cast<int>(cinfo_.image_height),
-                cinfo_.num_components};
+        return {static_cast<int>(cinfo_.image_width), static_cast<int>(cinfo_.image_height), cinfo_.num_components};
     }
     bool Start(uint8_t scale, J_COLOR_SPACE space, int channels, const JpegFrame& target);
     // RowOf(y) is where row y goes.
@@ -130,14 +125,12 @@ private:
 
 void JpegDecoder::OnProgress(j_common_ptr common) {
     const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
-    if (cinfo->input_scan_number > kMaxScans)
-        common->err->error_exit(common);
+    if (cinfo->input_scan_number > kMaxScans) common->err->error_exit(common);
     static_cast<JpegDecoder*>(cinfo->client_data)->NoteScan();
 }
 
 void JpegDecoder::NoteScan() {
-    for (int i = 0; i < cinfo_.comps_in_scan; ++i)
-        scannedChannels_ |= 1u << cinfo_.cur_comp_info[i]->component_index;
+    for (int i = 0; i < cinfo_.comps_in_scan; ++i) scannedChannels_ |= 1u << cinfo_.cur_comp_info[i]->component_index;
 }
 
 // A file without its end marker is whole when every row came from its own
@@ -147,16 +140,12 @@ void JpegDecoder::NoteScan() {
 // each scan adds coefficients or bits of them, so every coefficient of
 // every channel must have reached its full precision.
 bool JpegDecoder::NothingMissing() const {
-    if (!errors_.endMissing)
-        return true;
-    if (!cinfo_.progressive_mode)
-        return scannedChannels_ == (1u << cinfo_.num_components) - 1;
-    if (!cinfo_.coef_bits)
-        return false;
+    if (!errors_.endMissing) return true;
+    if (!cinfo_.progressive_mode) return scannedChannels_ == (1u << cinfo_.num_components) - 1;
+    if (!cinfo_.coef_bits) return false;
     for (int c = 0; c < cinfo_.num_components; ++c)
         for (int k = 0; k < DCTSIZE2; ++k)
-            if (cinfo_.coef_bits[c][k] != 0)
-                return false;
+            if (cinfo_.coef_bits[c][k] != 0) return false;
     return true;
 }
 
@@ -187,8 +176,7 @@ bool JpegDecoder::ReadRows(RowOf rowOf, Done done) {
         while (cinfo_.output_scanline < cinfo_.output_height && !errors_.dataLost) {
             const int first = static_cast<int>(cinfo_.output_scanline);
             const int count = std::min(kJpegRowsPerCall, static_cast<int>(cinfo_.output_height) - first);
-            for (int i = 0; i < count; ++i)
-                rows[i] = rowOf(first + i);
+            for (int i = 0; i < count; ++i) rows[i] = rowOf(first + i);
             if (jpeg_read_scanlines(&cinfo_, rows, count) == 0)
                 errors_.dataLost = true;  // a stalled source: nothing more will come
             else if (!errors_.dataLost)
@@ -222,16 +210,14 @@ void EmptyBitmap(Dib& bitmap) {
 // the size of Target.
 void PrepareBitmap(Dib& bitmap, bool forcePixelFormat, int channels, const JpegFrame& target) {
     EmptyBitmap(bitmap);
-    if (forcePixelFormat)
-        bitmap.SetPixelFormat(channels == 1 ? PixelFormat::Bits8 : PixelFormat::Bits24);
+    if (forcePixelFormat) bitmap.SetPixelFormat(channels == 1 ? PixelFormat::Bits8 : PixelFormat::Bits24);
     bitmap.SetWidth(target.width);
     bitmap.SetHeight(target.height);
 }
 
 // The decoding proper, once the bitmap may be changed. On false the bitmap
 // is empty; an error of the bitmap itself empties it too and passes on.
-bool DecodeInto(JpegDecoder& decoder, Dib& bitmap, bool forcePixelFormat, int channels,
-                const JpegFrame& target) {
+bool DecodeInto(JpegDecoder& decoder, Dib& bitmap, bool forcePixelFormat, int channels, const JpegFrame& target) {
     try {
         PrepareBitmap(bitmap, forcePixelFormat, channels, target);
         SectionDescription section;
@@ -264,9 +250,7 @@ public:
 
     // The header read, a picture this program takes, and the decoder ready
     // to give rows of 32-bit pixels (alpha 255).
-    bool StartThirtyTwoBit() {
-        return HeaderRead() && Decodable() && decoder_->Start(0, JCS_EXT_BGRA, 4, Frame());
-    }
+    bool StartThirtyTwoBit() { return HeaderRead() && Decodable() && decoder_->Start(0, JCS_EXT_BGRA, 4, Frame()); }
 
     // False when the file was cut or written anew in place since it was
     // opened: the rows read may then mix two pictures. A file renamed,
@@ -287,21 +271,16 @@ private:
 }  // namespace
 
 bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFormat, uint8_t scale) {
-    if (!bitmap)
-        return false;
+    if (!bitmap) return false;
     const int bitmapChannels = JpegChannelsOf(*bitmap);
-    if (bitmapChannels == 0 && !forcePixelFormat)
-        return false;
+    if (bitmapChannels == 0 && !forcePixelFormat) return false;
     JpegSource source(fileName);
-    if (!source.HeaderRead() || !source.Decodable())
-        return false;
+    if (!source.HeaderRead() || !source.Decodable()) return false;
     const int channels = forcePixelFormat ? source.Frame().channels : bitmapChannels;
     const JpegFrame target = ScaledFrame(source.Frame(), scale);
-    if (!source.Decoder().Start(scale, channels == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR, channels, target))
-        return false;
+    if (!source.Decoder().Start(scale, channels == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR, channels, target)) return false;
 
-    if (!DecodeInto(source.Decoder(), *bitmap, forcePixelFormat, channels, target))
-        return false;
+    if (!DecodeInto(source.Decoder(), *bitmap, forcePixelFormat, channels, target)) return false;
     if (!source.Unchanged()) {
         EmptyBitmap(*bitmap);
         return false;
@@ -324,14 +303,12 @@ auto RowsOf(Bitmap32& bitmap) {
 
 bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName) {
     JpegSource source(fileName);
-    if (!source.StartThirtyTwoBit())
-        return false;
+    if (!source.StartThirtyTwoBit()) return false;
     const JpegFrame frame = source.Frame();
     try {
         bitmap.SetSize(0, 0);
         bitmap.SetSize(frame.width, frame.height);
-        if (source.Decoder().ReadRows(RowsOf(bitmap)) && source.Unchanged())
-            return true;
+        if (source.Decoder().ReadRows(RowsOf(bitmap)) && source.Unchanged()) return true;
     } catch (...) {
         bitmap.SetSize(0, 0);
         throw;
@@ -419,8 +396,7 @@ bool JpegReadAhead::Finish() {
 
 bool JpegDataIntact(const std::string& fileName, int* width, int* height) {
     JpegSource source(fileName);
-    if (!source.HeaderRead())
-        return false;
+    if (!source.HeaderRead()) return false;
     const JpegFrame frame = source.Frame();
     if (width) *width = frame.width;
     if (height) *height = frame.height;

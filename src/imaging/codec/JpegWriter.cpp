@@ -10,11 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include <jerror.h>
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
-#include "imaging/codec/JpegWriter.h"
 #include "imaging/codec/JpegLibrary.h"
-#include <jerror.h>
+#include "imaging/codec/JpegWriter.h"
 #include "util/Errors.h"
 
 namespace orlenta {
@@ -39,21 +39,17 @@ public:
     OutputFile(const std::string& name, CreateMode mode) : name_(name) {
         const mode_t permissions = mode == CreateMode::Exclusive ? 0600 : 0644;  // less the umask
         const int fd = ::open(name.c_str(), OpenFlags(mode), permissions);
-        if (fd < 0)
-            Fail(name, errno);
+        if (fd < 0) Fail(name, errno);
         if (::fstat(fd, &status_) != 0 || !(file_ = ::fdopen(fd, "wb"))) {
             const int code = errno;
             ::close(fd);
             Fail(name, code);
         }
-        if (!S_ISREG(status_.st_mode))
-            throw JpegWriteError(name, "it is not a regular file");
+        if (!S_ISREG(status_.st_mode)) throw JpegWriteError(name, "it is not a regular file");
     }
     ~OutputFile() {
-        if (file_)
-            std::fclose(file_);
-        if (!committed_)
-            RemoveIfStillOurs();
+        if (file_) std::fclose(file_);
+        if (!committed_) RemoveIfStillOurs();
     }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -68,16 +64,14 @@ public:
         const bool closed = std::fclose(file_) == 0;
         if (written) code = errno;
         file_ = nullptr;
-        if (!written || !closed)
-            Fail(name_, code != 0 ? code : EIO);
+        if (!written || !closed) Fail(name_, code != 0 ? code : EIO);
         committed_ = true;
     }
 
 private:
     void RemoveIfStillOurs() const {
         struct stat now {};
-        if (::lstat(name_.c_str(), &now) == 0 && now.st_dev == status_.st_dev &&
-            now.st_ino == status_.st_ino)
+        if (::lstat(name_.c_str(), &now) == 0 && now.st_dev == status_.st_dev && now.st_ino == status_.st_ino)
             ::unlink(name_.c_str());
     }
 
@@ -100,8 +94,7 @@ public:
 
     // The picture's rows come from RowOf(y) in the layout of Space.
     template <class RowOf>
-    bool Encode(int width, int height, J_COLOR_SPACE space, int components, RowOf rowOf, int quality,
-                FILE* file);
+    bool Encode(int width, int height, J_COLOR_SPACE space, int components, RowOf rowOf, int quality, FILE* file);
 
     // The library's own allocation failed: a lack of memory, not of the file.
     bool OutOfMemory() const { return errors_.pub.msg_code == JERR_OUT_OF_MEMORY; }
@@ -117,10 +110,8 @@ private:
 // Cb = Cr = 128 exactly.
 JSAMPROW BgrRow(Dib& bitmap, int y, int channels, std::vector<uint8_t>& widened) {
     uint8_t* row = bitmap.ScanLine(y);
-    if (channels == 3)
-        return row;
-    for (size_t x = 0; x < widened.size() / 3; ++x)
-        std::memset(&widened[3 * x], row[x], 3);
+    if (channels == 3) return row;
+    for (size_t x = 0; x < widened.size() / 3; ++x) std::memset(&widened[3 * x], row[x], 3);
     return widened.data();
 }
 
@@ -128,20 +119,20 @@ template <class RowOf>
 bool JpegEncoder::Encode(int width, int height, J_COLOR_SPACE space, int components, RowOf rowOf, int quality,
                          FILE* file) {
     return created_ && RunGuarded(errors_, [&] {
-        jpeg_stdio_dest(&cinfo_, file);
-        cinfo_.image_width = static_cast<JDIMENSION>(width);
-        cinfo_.image_height = static_cast<JDIMENSION>(height);
-        cinfo_.input_components = components;
-        cinfo_.in_color_space = space;
-        jpeg_set_defaults(&cinfo_);  // YCbCr, three components
-        jpeg_set_quality(&cinfo_, quality, TRUE);
-        jpeg_start_compress(&cinfo_, TRUE);
-        while (cinfo_.next_scanline < cinfo_.image_height) {
-            JSAMPROW row = rowOf(static_cast<int>(cinfo_.next_scanline));
-            jpeg_write_scanlines(&cinfo_, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo_);
-    });
+               jpeg_stdio_dest(&cinfo_, file);
+               cinfo_.image_width = static_cast<JDIMENSION>(width);
+               cinfo_.image_height = static_cast<JDIMENSION>(height);
+               cinfo_.input_components = components;
+               cinfo_.in_color_space = space;
+               jpeg_set_defaults(&cinfo_);  // YCbCr, three components
+               jpeg_set_quality(&cinfo_, quality, TRUE);
+               jpeg_start_compress(&cinfo_, TRUE);
+               while (cinfo_.next_scanline < cinfo_.image_height) {
+                   JSAMPROW row = rowOf(static_cast<int>(cinfo_.next_scanline));
+                   jpeg_write_scanlines(&cinfo_, &row, 1);
+               }
+               jpeg_finish_compress(&cinfo_);
+           });
 }
 
 // Writes through Encode into FileName; every failure is a JpegWriteError
@@ -170,9 +161,7 @@ void WriteFile(const std::string& fileName, CreateMode mode, Encode encode) {
     }
 }
 
-std::string Printable(const std::string& fileName) {
-    return fileName.substr(0, fileName.find('\0'));
-}
+std::string Printable(const std::string& fileName) { return fileName.substr(0, fileName.find('\0')); }
 
 }  // namespace
 
@@ -181,8 +170,7 @@ bool WriteJpegBitmap(Dib& bitmap, const std::string& fileName, int quality, Crea
     SectionDescription section;
     if (channels == 0 || quality < 0 || bitmap.Empty() || !bitmap.GetSection(section))
         throw JpegWriteError(fileName, "this picture cannot be written as a JPEG");
-    if (fileName.find('\0') != std::string::npos)
-        throw JpegWriteError(Printable(fileName), "the name holds a 0 byte");
+    if (fileName.find('\0') != std::string::npos) throw JpegWriteError(Printable(fileName), "the name holds a 0 byte");
 
     std::vector<uint8_t> widened(channels == 1 ? static_cast<size_t>(bitmap.Width()) * 3 : 0);
     WriteFile(fileName, mode, [&](JpegEncoder& encoder, FILE* stream) {
@@ -197,8 +185,7 @@ bool WriteJpegBitmap(Dib& bitmap, const std::string& fileName, int quality, Crea
 // 24-bit copy of the bitmap would give, without making that copy.
 bool WriteJpegBitmap32(const Bitmap32& bitmap, const std::string& fileName, int quality, CreateMode mode) {
     if (quality < 0 || bitmap.Empty()) throw JpegWriteError(fileName, "this picture cannot be written as a JPEG");
-    if (fileName.find('\0') != std::string::npos)
-        throw JpegWriteError(Printable(fileName), "the name holds a 0 byte");
+    if (fileName.find('\0') != std::string::npos) throw JpegWriteError(Printable(fileName), "the name holds a 0 byte");
     WriteFile(fileName, mode, [&](JpegEncoder& encoder, FILE* stream) {
         return encoder.Encode(
             bitmap.Width(), bitmap.Height(), JCS_EXT_BGRX, 4,

@@ -15,8 +15,7 @@ enum class CreateMode {
 };
 // Writes an 8-bit or 24-bit bitmap as a JPEG of Quality; always true when it
 // returns, JpegWriteError for every failure.
-bool WriteJpegBitmap(Dib& bitmap, const std::string& fileName, int quality,
-                     CreateMode mode = CreateMode::Replace);
+bool WriteJpegBitmap(Dib& bitmap, const std::string& fileName, int quality, CreateMode mode = CreateMode::Replace);
 
 // WriteJpegBitmap of a 24-bit copy of Bitmap (its alpha dropped), the same
 // file bytes, without the copy.

@@ -43,7 +43,9 @@ bool FileCursor::Bytes(size_t count, std::string& value) {
     return true;
 }
 
-bool FileCursor::Skip(int64_t count) { return count >= 0 && count <= file_.Size() - offset_ && MoveTo(offset_ + count); }
+bool FileCursor::Skip(int64_t count) {
+    return count >= 0 && count <= file_.Size() - offset_ && MoveTo(offset_ + count);
+}
 
 bool FileCursor::MoveTo(int64_t offset) {
     if (offset < 0 || offset > file_.Size()) return false;

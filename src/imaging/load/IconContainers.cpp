@@ -21,8 +21,7 @@ std::optional<PictureSize> Oversized(PictureSize size) {
 
 // The size a PNG states in its IHDR chunk, when Bytes begin with one.
 std::optional<PictureSize> PngSize(const std::string& bytes) {
-    if (bytes.size() < kPngHeaderBytes || bytes.compare(0, 8, kPngSignature) != 0 ||
-        bytes.compare(12, 4, "IHDR") != 0)
+    if (bytes.size() < kPngHeaderBytes || bytes.compare(0, 8, kPngSignature) != 0 || bytes.compare(12, 4, "IHDR") != 0)
         return std::nullopt;
     return PictureSize{Big32(bytes, 16), Big32(bytes, 20)};
 }

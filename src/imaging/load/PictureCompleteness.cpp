@@ -103,8 +103,7 @@ bool GifComplete(const FileBytes& file) {
             case 0x2C:
                 return cursor.Bytes(9, descriptor) && ColourTable(cursor, static_cast<uint8_t>(descriptor[8])) &&
                        cursor.Skip(1) && SubBlocksComplete(cursor);
-            default:
-                return true;  // the trailer, or damage the decoder will judge
+            default: return true;  // the trailer, or damage the decoder will judge
         }
     }
     return false;

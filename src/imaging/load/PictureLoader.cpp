@@ -20,11 +20,11 @@
 #include <system_error>
 
 #include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/PictureLimits.h"
+#include "imaging/codec/JPEG_IO.h"
 #include "imaging/load/FileBytes.h"
 #include "imaging/load/IconContainers.h"
-#include "imaging/codec/JPEG_IO.h"
 #include "imaging/load/PictureCompleteness.h"
-#include "imaging/bitmap/PictureLimits.h"
 #include "util/Errors.h"
 #include "util/func.h"
 
@@ -40,8 +40,7 @@ constexpr int32_t kLogLevel = 5;
 // and TIFF), plus a margin, so that it never refuses an allowed picture and
 // the pixel check stays the one that speaks for pictures of known size.
 constexpr int64_t kDecodedBytesPerPixel = 8;
-constexpr int kAllocationLimitMb =
-    static_cast<int>(kMaxPicturePixels * kDecodedBytesPerPixel / (1024 * 1024) + 64);
+constexpr int kAllocationLimitMb = static_cast<int>(kMaxPicturePixels * kDecodedBytesPerPixel / (1024 * 1024) + 64);
 
 void LimitDecoderAllocation() {
     static std::once_flag once;
@@ -65,8 +64,8 @@ std::string SizeFailure(int64_t width, int64_t height) {
     if (width > kMaxPictureSide || height > kMaxPictureSide)
         return "the picture is wider or taller than " + std::to_string(kMaxPictureSide) + " pixels (" +
                SizeText(width, height) + ")";
-    return "the picture is larger than " + std::to_string(kMaxPicturePixels / 1'000'000) +
-           " megapixels (" + SizeText(width, height) + ")";
+    return "the picture is larger than " + std::to_string(kMaxPicturePixels / 1'000'000) + " megapixels (" +
+           SizeText(width, height) + ")";
 }
 
 const char* const kUnknownFormat = "this is not a picture this program can read";
@@ -74,12 +73,9 @@ const char* const kDamaged = "the picture is damaged or cut short";
 
 std::string ReaderFailure(const QImageReader& reader) {
     switch (reader.error()) {
-        case QImageReader::UnsupportedFormatError:
-            return kUnknownFormat;
-        case QImageReader::DeviceError:
-            return "the file cannot be read";
-        default:
-            return kDamaged;
+        case QImageReader::UnsupportedFormatError: return kUnknownFormat;
+        case QImageReader::DeviceError: return "the file cannot be read";
+        default: return kDamaged;
     }
 }
 
@@ -89,8 +85,7 @@ std::string ReaderFailure(const QImageReader& reader) {
 // never stored that way.
 bool IsAnimationScript(const QImageReader& reader, const FileBytes& file) {
     const std::string signature = file.At(0, 4);
-    return reader.format() == "mng" || reader.format() == "jng" || signature == "\x8aMNG" ||
-           signature == "\x8bJNG";
+    return reader.format() == "mng" || reader.format() == "jng" || signature == "\x8aMNG" || signature == "\x8bJNG";
 }
 
 // Why File must not reach its decoder although its header passed: an
@@ -149,8 +144,7 @@ std::unique_ptr<QImageReader> ContentReader(QFile& file, const FileBytes& bytes)
     return reader->canRead() ? std::move(reader) : nullptr;
 }
 
-QImage ReadByContentThenExtension(QFile& file, const std::string& name, const FileBytes& bytes,
-                                  std::string& failure) {
+QImage ReadByContentThenExtension(QFile& file, const std::string& name, const FileBytes& bytes, std::string& failure) {
     if (const std::unique_ptr<QImageReader> byContent = ContentReader(file, bytes)) {
         // Qt's JPEG reader fills a file that is cut short with grey and calls
         // it a success; a photographer must never get a score for that.
@@ -177,8 +171,8 @@ QImage ReadByContentThenExtension(QFile& file, const std::string& name, const Fi
 // Before was taken. Moving or renaming it changes nothing that is compared.
 bool ChangedSince(int handle, const struct stat& before) {
     struct stat now {};
-    return ::fstat(handle, &now) != 0 || now.st_size != before.st_size ||
-           now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+    return ::fstat(handle, &now) != 0 || now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
 }
 
 // Opens Name without following it into a pipe or a device (which could

@@ -5,8 +5,7 @@
 
 namespace orlenta {
 
-NearestColourPalette::NearestColourPalette(std::vector<PaletteEntry> entries)
-    : entries_(std::move(entries)) {}
+NearestColourPalette::NearestColourPalette(std::vector<PaletteEntry> entries) : entries_(std::move(entries)) {}
 
 int NearestColourPalette::NearestIndex(uint32_t colour) const {
     const int red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;

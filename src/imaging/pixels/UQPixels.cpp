@@ -54,9 +54,7 @@ uint32_t Expand6(uint32_t v) { return v * 4 + v / 16; }
 uint32_t Red(uint32_t colour) { return colour & 0xFF; }
 uint32_t Green(uint32_t colour) { return (colour >> 8) & 0xFF; }
 uint32_t Blue(uint32_t colour) { return (colour >> 16) & 0xFF; }
-uint32_t ColourValue(uint32_t red, uint32_t green, uint32_t blue) {
-    return blue << 16 | green << 8 | red;
-}
+uint32_t ColourValue(uint32_t red, uint32_t green, uint32_t blue) { return blue << 16 | green << 8 | red; }
 
 }  // namespace
 
@@ -94,10 +92,10 @@ void TQuickPixels::CopyPalette(const Dib& bitmap) {
     palette_.Count = static_cast<uint16_t>(1 << bitsPerPixel_);
     const int copied = std::min<int>(palette_.Count, static_cast<int>(table.size()));
     for (int i = 0; i < palette_.Count; ++i)
-        palette_.Entries[i] = i < copied ? PaletteEntry{table[i].red, table[i].green, table[i].blue, 0}
-                                         : PaletteEntry{};
-    paletteHandle_ = std::make_unique<NearestColourPalette>(
-        std::vector<PaletteEntry>(palette_.Entries, palette_.Entries + copied));
+        palette_.Entries[i] =
+            i < copied ? PaletteEntry{table[i].red, table[i].green, table[i].blue, 0} : PaletteEntry{};
+    paletteHandle_ =
+        std::make_unique<NearestColourPalette>(std::vector<PaletteEntry>(palette_.Entries, palette_.Entries + copied));
     cachedColour_ = kNoColour;
 }
 
@@ -138,8 +136,8 @@ void TQuickPixels::BitmapChanged() {
     if (!bitmap_) return;
     SectionDescription now;
     bitmap_->GetSection(now);
-    const bool same = bitmap_->Width() == width_ && bitmap_->Height() == height_ &&
-                      bitmap_->Format() == pixelFormat_ && SameSection(now, section_);
+    const bool same = bitmap_->Width() == width_ && bitmap_->Height() == height_ && bitmap_->Format() == pixelFormat_ &&
+                      SameSection(now, section_);
     if (!same) Attach(*bitmap_);
 }
 
@@ -168,9 +166,7 @@ void TQuickPixels::SetBitsPerPixel(int depth) {
         case 16: reader_ = &T::Read16, writer_ = &T::Write16; break;
         case 24: reader_ = &T::Read24, writer_ = &T::Write24; break;
         case 32: reader_ = &T::Read32, writer_ = &T::Write32; break;
-        default:
-            throw RangeError(std::to_string(depth) +
-                             " bits per pixel is not a depth the pixel accessor knows");
+        default: throw RangeError(std::to_string(depth) + " bits per pixel is not a depth the pixel accessor knows");
     }
     bitsPerPixel_ = depth;
 }
@@ -184,20 +180,14 @@ int TQuickPixels::NearestIndex(uint32_t colour) {
     return cachedIndex_;
 }
 
-uint32_t TQuickPixels::ReadDetached(int, int) const {
-    throw Error("The pixel accessor is not attached to a bitmap");
-}
+uint32_t TQuickPixels::ReadDetached(int, int) const { throw Error("The pixel accessor is not attached to a bitmap"); }
 
-void TQuickPixels::WriteDetached(int, int, uint32_t) {
-    throw Error("The pixel accessor is not attached to a bitmap");
-}
+void TQuickPixels::WriteDetached(int, int, uint32_t) { throw Error("The pixel accessor is not attached to a bitmap"); }
 
 // 1 bit: byte X div 8, the leftmost pixel in the most significant bit.
 uint32_t TQuickPixels::ReadBit(int x, int y) const { return (Row(y)[x / 8] >> (7 - x % 8)) & 1; }
 
-uint32_t TQuickPixels::ReadBitColour(int x, int y) const {
-    return palette_.ColourOf(ReadBit(x, y));
-}
+uint32_t TQuickPixels::ReadBitColour(int x, int y) const { return palette_.ColourOf(ReadBit(x, y)); }
 
 void TQuickPixels::WriteBit(int x, int y, uint32_t index) {
     uint8_t& byte = Row(y)[x / 8];
@@ -205,9 +195,7 @@ void TQuickPixels::WriteBit(int x, int y, uint32_t index) {
     byte = static_cast<uint8_t>(index != 0 ? byte | mask : byte & ~mask);
 }
 
-void TQuickPixels::WriteBitColour(int x, int y, uint32_t colour) {
-    WriteBit(x, y, NearestIndex(colour));
-}
+void TQuickPixels::WriteBitColour(int x, int y, uint32_t colour) { WriteBit(x, y, NearestIndex(colour)); }
 
 // 4 bits: byte X div 2, the high nibble for even X.
 uint32_t TQuickPixels::ReadNibble(int x, int y) const {
@@ -215,9 +203,7 @@ uint32_t TQuickPixels::ReadNibble(int x, int y) const {
     return x % 2 == 0 ? byte >> 4 : byte & 0x0F;
 }
 
-uint32_t TQuickPixels::ReadNibbleColour(int x, int y) const {
-    return palette_.ColourOf(ReadNibble(x, y));
-}
+uint32_t TQuickPixels::ReadNibbleColour(int x, int y) const { return palette_.ColourOf(ReadNibble(x, y)); }
 
 void TQuickPixels::WriteNibble(int x, int y, uint32_t index) {
     uint8_t& byte = Row(y)[x / 2];
@@ -225,21 +211,15 @@ void TQuickPixels::WriteNibble(int x, int y, uint32_t index) {
     byte = static_cast<uint8_t>(x % 2 == 0 ? (byte & 0x0F) | nibble << 4 : (byte & 0xF0) | nibble);
 }
 
-void TQuickPixels::WriteNibbleColour(int x, int y, uint32_t colour) {
-    WriteNibble(x, y, NearestIndex(colour));
-}
+void TQuickPixels::WriteNibbleColour(int x, int y, uint32_t colour) { WriteNibble(x, y, NearestIndex(colour)); }
 
 uint32_t TQuickPixels::ReadByte(int x, int y) const { return Row(y)[x]; }
 
-uint32_t TQuickPixels::ReadByteColour(int x, int y) const {
-    return palette_.ColourOf(ReadByte(x, y));
-}
+uint32_t TQuickPixels::ReadByteColour(int x, int y) const { return palette_.ColourOf(ReadByte(x, y)); }
 
 void TQuickPixels::WriteByte(int x, int y, uint32_t index) { Row(y)[x] = static_cast<uint8_t>(index); }
 
-void TQuickPixels::WriteByteColour(int x, int y, uint32_t colour) {
-    WriteByte(x, y, NearestIndex(colour));
-}
+void TQuickPixels::WriteByteColour(int x, int y, uint32_t colour) { WriteByte(x, y, NearestIndex(colour)); }
 
 // 15 and 16 bits: a little-endian word at byte 2 X.
 uint32_t TQuickPixels::Word(int x, int y) const {

@@ -70,8 +70,8 @@ public:
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
     int32_t BitsPerPixel() const { return bitsPerPixel_; }  // 0 while unknown
-    uint8_t* RowBase() const { return rowBase_; }            // the top row
-    int32_t RowStride() const { return rowStride_; }         // negative when bottom-up
+    uint8_t* RowBase() const { return rowBase_; }           // the top row
+    int32_t RowStride() const { return rowStride_; }        // negative when bottom-up
     orlenta::PixelFormat PixelFormat() const { return pixelFormat_; }
     const LogPalette& Palette() const { return palette_; }
     const NearestColourPalette* PaletteHandle() const { return paletteHandle_.get(); }

@@ -20,7 +20,7 @@ struct AxisTable {
     std::vector<int32_t> start;   // entries of target pixel i: start[i] .. start[i + 1] - 1
     std::vector<int32_t> source;  // source pixel of each entry
     std::vector<int32_t> weight;
-    int64_t largestAbsSum = 0;    // the largest sum of |weight| of one target pixel
+    int64_t largestAbsSum = 0;  // the largest sum of |weight| of one target pixel
     // The same lists over runs of neighbouring source pixels, kGroup at a
     // time: target pixel i reads source pixels first[i] onwards, with the
     // weights runStart[i] .. runStart[i + 1] - 1 (zero for a pixel it does

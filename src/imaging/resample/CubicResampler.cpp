@@ -128,8 +128,7 @@ float CubicKernel(float x) {
 
 std::vector<CubicWeightList> CubicAxisWeights(int32_t sourceSize, int32_t targetSize) {
     if (sourceSize < 1 || targetSize < 1)
-        throw RangeError("Cannot resample " + std::to_string(sourceSize) + " pixels to " +
-                         std::to_string(targetSize));
+        throw RangeError("Cannot resample " + std::to_string(sourceSize) + " pixels to " + std::to_string(targetSize));
     std::vector<CubicWeightList> lists(static_cast<size_t>(targetSize));
     // Both sizes are far below 2^24, so they are exact as floats and the
     // quotient is rounded once.
@@ -155,8 +154,7 @@ void ResampleCubic(const Bitmap32& source, Bitmap32& target) {
     for (int32_t y = 0; y < target.Height(); ++y) {
         SumRows(source, rows[static_cast<size_t>(y)], sums);
         uint32_t* line = target.ScanLine(y);
-        for (int32_t x = 0; x < target.Width(); ++x)
-            line[x] = CombineColumns(columns[static_cast<size_t>(x)], sums);
+        for (int32_t x = 0; x < target.Width(); ++x) line[x] = CombineColumns(columns[static_cast<size_t>(x)], sums);
     }
 }
 

@@ -5,8 +5,8 @@
 #endif
 
 #include <algorithm>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,17 +24,16 @@ namespace orlenta {
 
 namespace {
 
+using fit::Axis;
 using fit::AxisTable;
+using fit::FitsIn32Bits;
 using fit::kChannels;
 using fit::kGroup;
 using fit::LoadSums;
 using fit::PixelOf;
 using fit::PixelSums;
-using fit::Axis;
-using fit::FitsIn32Bits;
 
-ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t weight,
-                                                                int n) {
+ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t weight, int n) {
     for (int p = 0; p < n; ++p) sums[p] += weight * row[p];
 }
 
@@ -43,8 +42,8 @@ ORLENTA_TARGET_CLONES void AddRow(int32_t* sums, const uint8_t* row, int32_t wei
 // multiply-add, a * WeightA + b * WeightB exactly in 32 bits (bytes and
 // weights fit in 16 bits), half the multiplies and half the passes over
 // the sums of one row at a time.
-__attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t* a, const uint8_t* b,
-                                                    int32_t weightA, int32_t weightB, int n) {
+__attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t* a, const uint8_t* b, int32_t weightA,
+                                                    int32_t weightB, int n) {
     const __m256i weights = _mm256_set1_epi32(MultiplyAddPair(weightA, weightB));
     int p = 0;
     for (; p + 16 <= n; p += 16) {
@@ -54,8 +53,7 @@ __attribute__((target("avx2"))) void AddRowPairAvx2(int32_t* sums, const uint8_t
         const __m256i high = _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(rowA, rowB));  // a8 b8 .. a15 b15
         __m256i* out = reinterpret_cast<__m256i*>(sums + p);
         _mm256_storeu_si256(out, _mm256_add_epi32(_mm256_loadu_si256(out), _mm256_madd_epi16(low, weights)));
-        _mm256_storeu_si256(out + 1,
-                            _mm256_add_epi32(_mm256_loadu_si256(out + 1), _mm256_madd_epi16(high, weights)));
+        _mm256_storeu_si256(out + 1, _mm256_add_epi32(_mm256_loadu_si256(out + 1), _mm256_madd_epi16(high, weights)));
     }
     for (; p < n; ++p) sums[p] += weightA * a[p] + weightB * b[p];
 }
@@ -82,8 +80,7 @@ __attribute__((target("avx512bw"))) void AddRowPairAvx512(int32_t* sums, const u
         BytePairsAvx512(a + p, b + p, first, second);
         __m512i* out = reinterpret_cast<__m512i*>(sums + p);
         _mm512_storeu_si512(out, _mm512_add_epi32(_mm512_loadu_si512(out), _mm512_madd_epi16(first, weights)));
-        _mm512_storeu_si512(out + 1,
-                            _mm512_add_epi32(_mm512_loadu_si512(out + 1), _mm512_madd_epi16(second, weights)));
+        _mm512_storeu_si512(out + 1, _mm512_add_epi32(_mm512_loadu_si512(out + 1), _mm512_madd_epi16(second, weights)));
     }
     AddRowPairAvx2(sums + p, a + p, b + p, weightA, weightB, n - p);
 }
@@ -101,14 +98,14 @@ __attribute__((target("avx512bw"))) void AddRowQuadAvx512(int32_t* sums, const u
         BytePairsAvx512(rows[2] + p, rows[3] + p, cd[0], cd[1]);
         __m512i* out = reinterpret_cast<__m512i*>(sums + p);
         for (int h = 0; h < 2; ++h) {
-            const __m512i four = _mm512_add_epi32(_mm512_madd_epi16(ab[h], firstWeights),
-                                                  _mm512_madd_epi16(cd[h], secondWeights));
+            const __m512i four =
+                _mm512_add_epi32(_mm512_madd_epi16(ab[h], firstWeights), _mm512_madd_epi16(cd[h], secondWeights));
             _mm512_storeu_si512(out + h, _mm512_add_epi32(_mm512_loadu_si512(out + h), four));
         }
     }
     for (; p < n; ++p)
-        sums[p] += weights[0] * rows[0][p] + weights[1] * rows[1][p] + weights[2] * rows[2][p] +
-                   weights[3] * rows[3][p];
+        sums[p] +=
+            weights[0] * rows[0][p] + weights[1] * rows[1][p] + weights[2] * rows[2][p] + weights[3] * rows[3][p];
 }
 
 #else
@@ -150,8 +147,7 @@ ORLENTA_TARGET_CLONES void CombineRowPlain(const AxisTable& columns, const int32
     for (int x = 0; x < width; ++x) out[x] = PixelOf(PixelTotal(columns, sums, x));
 }
 
-ORLENTA_TARGET_CLONES void CombineRowSumsPlain(const AxisTable& columns, const int32_t* sums, int32_t* out,
-                                               int width) {
+ORLENTA_TARGET_CLONES void CombineRowSumsPlain(const AxisTable& columns, const int32_t* sums, int32_t* out, int width) {
     for (int x = 0; x < width; ++x) {
         const PixelSums total = PixelTotal(columns, sums, x);
         std::memcpy(out + static_cast<size_t>(x) * kChannels, &total, sizeof total);
@@ -182,8 +178,8 @@ __attribute__((target("avx512bw"), always_inline)) inline PixelSums RunTotalAvx5
     return pixel;
 }
 
-__attribute__((target("avx512bw"))) void CombineRowAvx512(const AxisTable& columns, const int32_t* sums,
-                                                          uint32_t* out, int width) {
+__attribute__((target("avx512bw"))) void CombineRowAvx512(const AxisTable& columns, const int32_t* sums, uint32_t* out,
+                                                          int width) {
     for (int x = 0; x < width; ++x) out[x] = PixelOf(RunTotalAvx512(columns, sums, x));
 }
 
@@ -374,8 +370,7 @@ int ResampleRowSpan(int sourceHeight, int targetHeight) {
     return WindowSlots(*Axis(sourceHeight, targetHeight), targetHeight) - 1;
 }
 
-void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
-                      int threads) {
+void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target, int threads) {
     Resample(sourceWidth, sourceHeight, rows, target, nullptr, threads, {});
 }
 

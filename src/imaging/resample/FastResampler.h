@@ -31,8 +31,7 @@ bool FastResampleExact(int sourceWidth, int sourceHeight, int targetWidth, int t
 
 // Draws the whole source (rows from Rows) into the whole of Target, as
 // ResampleCubic does. Only when FastResampleExact holds for the sizes.
-void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target,
-                      int threads);
+void ResampleRowsFast(int sourceWidth, int sourceHeight, const RowSource& rows, Bitmap32& target, int threads);
 
 // Told by a drawing, after each target row, the lowest source row that the
 // remaining target rows read (INT_MAX after the last): the rows above it

@@ -22,8 +22,8 @@ constexpr int kDefaultBoxSide = 64;  // a target without a size gives this box
 int32_t ScaledSide(int32_t side, double scale) {
     const long double size = std::nearbyintl(static_cast<long double>(side) * scale);
     if (!(size >= std::numeric_limits<int32_t>::min() && size <= std::numeric_limits<int32_t>::max()))
-        throw RangeError("A picture side of " + std::to_string(side) + " pixels scaled by " +
-                         std::to_string(scale) + " does not fit 32 bits");
+        throw RangeError("A picture side of " + std::to_string(side) + " pixels scaled by " + std::to_string(scale) +
+                         " does not fit 32 bits");
     return static_cast<int32_t>(size);
 }
 
@@ -66,7 +66,7 @@ struct Holes {
 struct FastFit {
     bool possible = false;  // false: the reference must draw
     int32_t width = 0, height = 0;
-    bool copy = false;      // the picture fits as it is
+    bool copy = false;  // the picture fits as it is
 };
 
 FastFit PlanFastFit(int width, int height, int boxWidth, int boxHeight) {
@@ -76,8 +76,8 @@ FastFit PlanFastFit(int width, int height, int boxWidth, int boxHeight) {
     plan.height = ScaledSide(height, scale);
     plan.width = ScaledSide(width, scale);
     plan.copy = plan.width == width && plan.height == height;
-    plan.possible = plan.width <= 0 || plan.height <= 0 || plan.copy ||
-                    FastResampleExact(width, height, plan.width, plan.height);
+    plan.possible =
+        plan.width <= 0 || plan.height <= 0 || plan.copy || FastResampleExact(width, height, plan.width, plan.height);
     return plan;
 }
 
@@ -140,8 +140,9 @@ void StretchPicture(Bitmap32& source, Bitmap32& target, double scale, const Anal
     if (width == source.Width() && height == source.Height())
         CopyPixels(source, target);
     else if (!options.reference && FastResampleExact(source.Width(), source.Height(), width, height))
-        ResampleRowsFast(source.Width(), source.Height(),
-                         [&source](int y, uint32_t*) { return source.ScanLine(y); }, target, options.threads);
+        ResampleRowsFast(
+            source.Width(), source.Height(), [&source](int y, uint32_t*) { return source.ScanLine(y); }, target,
+            options.threads);
     else
         ResampleCubic(source, target);
 }

@@ -87,9 +87,8 @@ ORLENTA_AVX512_WARNINGS_OFF
 // times each channel of each colour (entry 4 * channel + shade, at most
 // four colours), and one permute picks every channel of all four columns'
 // colours. Gives how many columns it did (a multiple of 4).
-__attribute__((target("avx512bw"))) size_t SpanColumnSumsAvx512(const uint8_t* const* shadeRows,
-                                                                const int32_t* weights, int entries,
-                                                                const std::vector<PixelSums>& colours,
+__attribute__((target("avx512bw"))) size_t SpanColumnSumsAvx512(const uint8_t* const* shadeRows, const int32_t* weights,
+                                                                int entries, const std::vector<PixelSums>& colours,
                                                                 size_t columns, PixelSums* out) {
     alignas(64) int32_t colourTable[16] = {};
     for (size_t shade = 0; shade < colours.size(); ++shade)
@@ -109,8 +108,7 @@ __attribute__((target("avx512bw"))) size_t SpanColumnSumsAvx512(const uint8_t* c
         for (int e = 0; e < entries; ++e) {
             int32_t four;
             std::memcpy(&four, shadeRows[e] + j, sizeof four);
-            const __m512i index =
-                _mm512_or_si512(_mm512_shuffle_epi8(_mm512_set1_epi32(four), pick), channelParts);
+            const __m512i index = _mm512_or_si512(_mm512_shuffle_epi8(_mm512_set1_epi32(four), pick), channelParts);
             total = _mm512_add_epi32(total, _mm512_permutexvar_epi32(index, tables[e]));
         }
         _mm512_storeu_si512(out + j, total);
@@ -143,8 +141,8 @@ ORLENTA_TARGET_CLONES void AddAcrossSpans(const SpanWeights& across, const Pixel
 
 }  // namespace
 
-void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans,
-                      const uint8_t* shades, const std::vector<uint32_t>& palette, FitSums& sums, int threads) {
+void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans, const uint8_t* shades,
+                      const std::vector<uint32_t>& palette, FitSums& sums, int threads) {
     if (rowSpans.empty() || columnSpans.empty() || sums.Empty()) return;
     const auto columnTable = fit::Axis(width, sums.Width()), lineTable = fit::Axis(height, sums.Height());
     const AxisTable &columns = *columnTable, &lines = *lineTable;

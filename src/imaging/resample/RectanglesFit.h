@@ -42,8 +42,8 @@ std::vector<int> SpanOwners(const Spans& spans, int extent);
 // RowSpans[i] x ColumnSpans[j], each of one colour:
 // Palette[Shades[i * ColumnSpans.size() + j]]. With the holes of the same
 // spans, the sums are then those of the picture with the rectangles painted.
-void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans,
-                      const uint8_t* shades, const std::vector<uint32_t>& palette, FitSums& sums, int threads);
+void AddRectanglesFit(int width, int height, const Spans& rowSpans, const Spans& columnSpans, const uint8_t* shades,
+                      const std::vector<uint32_t>& palette, FitSums& sums, int threads);
 
 // Target, sized to Sums, with the bytes the fit gives those sums.
 void DrawSums(const FitSums& sums, Bitmap32& target, int threads);

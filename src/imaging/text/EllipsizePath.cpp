@@ -30,9 +30,7 @@ QString Head(const QString& text, int32_t length) {
 
 }  // namespace
 
-int MeasureTextWidth(const QString& text, const QFontMetrics& metrics) {
-    return metrics.horizontalAdvance(text);
-}
+int MeasureTextWidth(const QString& text, const QFontMetrics& metrics) { return metrics.horizontalAdvance(text); }
 
 QString EllipsizePath(const QString& text, int maxWidth, const QFontMetrics& metrics) {
     if (MeasureTextWidth(text, metrics) <= maxWidth) return text;

@@ -13,8 +13,7 @@
 
 namespace orlenta::score {
 
-Console::Console(size_t pictures)
-    : pictures_(pictures), showProgress_(pictures > 1 && ::isatty(STDERR_FILENO)) {}
+Console::Console(size_t pictures) : pictures_(pictures), showProgress_(pictures > 1 && ::isatty(STDERR_FILENO)) {}
 
 Console::~Console() { ClearProgress(); }
 

@@ -90,8 +90,7 @@ void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted, const A
 
 }  // namespace
 
-PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings,
-                           Turnstile& statTurns) {
+PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns) {
     PictureReport report;
     report.path = path;
     std::unique_ptr<TSharpPic> pic;  // its temporary files go with it

@@ -21,9 +21,9 @@ struct MapCellCounts {
 struct SidecarReport {
     enum class Action { None, Written, Rejected, Kept, Failed };
     Action action = Action::None;
-    std::string name;       // the sidecar
+    std::string name;               // the sidecar
     std::optional<int> keptRating;  // Kept: the photographer's rating (none: not a number)
-    std::string error;      // Failed: why, naming the sidecar
+    std::string error;              // Failed: why, naming the sidecar
 };
 
 struct PictureReport {
@@ -52,7 +52,6 @@ struct JobSettings {
 // training rows when asked (in the order of the indices, through
 // StatTurns), writes its PNG files when asked, and releases it with its
 // temporary files. A failure of the picture is the report's error.
-PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings,
-                           Turnstile& statTurns);
+PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns);
 
 }  // namespace orlenta::score

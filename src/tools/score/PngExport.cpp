@@ -1,10 +1,10 @@
 #include "tools/score/PngExport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -112,8 +112,7 @@ std::string PngBaseName(size_t index, const std::string& path) {
     return std::to_string(index + 1) + "-" + TrimmedBaseName(path);
 }
 
-void WritePicturePngs(const TSharpPic& pic, const std::string& folder, size_t index,
-                      const std::string& path) {
+void WritePicturePngs(const TSharpPic& pic, const std::string& folder, size_t index, const std::string& path) {
     const std::string stem = folder + "/" + PngBaseName(index, path);
     const std::string mapName = stem + ".map.png";
     const std::string thumbName = stem + ".thumb.png";

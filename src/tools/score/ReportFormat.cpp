@@ -143,7 +143,8 @@ std::string BadgeColourWord(double mean) {
 std::string FormatLine(const PictureReport& report) {
     std::string line =
         FormatFixed(report.mean, 2) + "\t" + BadgeColourWord(report.mean) + "\t" + TerminalText(report.path);
-    if (report.sidecar.action != SidecarReport::Action::None) line += "\t" + TerminalText(SidecarColumn(report.sidecar));
+    if (report.sidecar.action != SidecarReport::Action::None)
+        line += "\t" + TerminalText(SidecarColumn(report.sidecar));
     return line + "\n";
 }
 
@@ -154,13 +155,12 @@ std::string FormatJson(const PictureReport& report) {
                               Field("yellow", std::to_string(report.cells.yellow)) + "," +
                               Field("red", std::to_string(report.cells.red)) + "}";
     return "{" + path + "," + Field("width", std::to_string(report.width)) + "," +
-           Field("height", std::to_string(report.height)) + "," +
-           Field("columns", std::to_string(report.columns)) + "," +
-           Field("rows", std::to_string(report.rows)) + "," +
-           Field("mean_score", ShortestDouble(report.mean)) + "," +
-           Field("badge", JsonString(FormatFixed(report.mean, 1))) + "," +
+           Field("height", std::to_string(report.height)) + "," + Field("columns", std::to_string(report.columns)) +
+           "," + Field("rows", std::to_string(report.rows)) + "," + Field("mean_score", ShortestDouble(report.mean)) +
+           "," + Field("badge", JsonString(FormatFixed(report.mean, 1))) + "," +
            Field("badge_colour", JsonString(BadgeColourWord(report.mean))) + "," + Field("map_cells", cells) +
-           (report.sidecar.action == SidecarReport::Action::None ? "" : "," + Field("xmp", SidecarJson(report.sidecar))) +
+           (report.sidecar.action == SidecarReport::Action::None ? ""
+                                                                 : "," + Field("xmp", SidecarJson(report.sidecar))) +
            "}\n";
 }
 

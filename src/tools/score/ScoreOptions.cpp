@@ -91,8 +91,8 @@ private:
             if (TakeValue(name, value)) result_.options.statFile = std::string(*value);
         } else if (name == "--jobs") {
             if (TakeValue(name, value) && !ParseJobs(*value, result_.options.jobs))
-                Fail(std::string(name) + " needs a whole number from 1 to " + std::to_string(kMaxJobs) +
-                     ", not \"" + std::string(*value) + "\"");
+                Fail(std::string(name) + " needs a whole number from 1 to " + std::to_string(kMaxJobs) + ", not \"" +
+                     std::string(*value) + "\"");
         } else {
             Fail("unknown option " + std::string(arg));
         }

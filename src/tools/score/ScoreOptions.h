@@ -13,10 +13,10 @@ struct ScoreOptions {
     std::string mapDir;                   // empty: no pictures written
     std::optional<std::string> statFile;  // the training table, when asked for
     int jobs = 1;
-    bool xmp = false;                    // results into each picture's sidecar
-    std::optional<double> rejectBelow;   // and a reject below this mean (implies xmp)
-    std::vector<std::string> files;  // as typed: the file system's bytes
-    AnalysisOptions analysis;        // from the environment, not the command line
+    bool xmp = false;                   // results into each picture's sidecar
+    std::optional<double> rejectBelow;  // and a reject below this mean (implies xmp)
+    std::vector<std::string> files;     // as typed: the file system's bytes
+    AnalysisOptions analysis;           // from the environment, not the command line
 };
 
 enum class Action { Score, Help, Version, UsageError };

@@ -1,8 +1,8 @@
 #include "tools/score/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
-#include <atomic>
 
 #include "batch/PictSt.h"
 

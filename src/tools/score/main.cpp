@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
         case Action::Help: std::fputs(HelpText().c_str(), stdout); return 0;
         case Action::Version: std::printf("%s\n", kToolVersion); return 0;
         case Action::UsageError:
-            std::fprintf(stderr, "%s: %s\n%s", kToolName, TerminalText(parsed.error).c_str(),
-                         UsageText().c_str());
+            std::fprintf(stderr, "%s: %s\n%s", kToolName, TerminalText(parsed.error).c_str(), UsageText().c_str());
             return 2;
         case Action::Score: break;
     }
