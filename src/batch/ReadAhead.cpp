@@ -40,28 +40,18 @@ int RowsToKeep(const TSharpPic& picture, int width, int height) {
 
 // The work picture, in one band from the top so that the fit keeps right
 // behind the decoder, and from the same rows the map's fit without its
-// squares (the squares of the grid that the scores will have).
+// squares (the squares of the grid that the scores fill).
 void FitWorkAndMapBase(TSharpPic& picture, const FollowedRows& rows) {
     Bitmap32& source = *picture.SourceBitmap;
-    const int width = source.Width(), height = source.Height();
-    auto base = std::make_unique<MapBaseSums>();
-    base->sourceWidth = width;
-    base->sourceHeight = height;
-    base->boxWidth = picture.WorkBitmap->Width();
-    base->boxHeight = picture.WorkBitmap->Height();
-    base->rows = MapSquareSpans(GridCentres(height, picture.GridStep), picture.GridStep);
-    base->columns = MapSquareSpans(GridCentres(width, picture.GridStep), picture.GridStep);
     const RowSource following = [&](int y, uint32_t*) {
         rows.gate.Require(y + 1);
         return static_cast<const uint32_t*>(source.ScanLine(y));
     };
     const RowsDone done = [&](int firstStillRead) { rows.reader.Release(firstStillRead); };
-    if (FitRowsFastWithHoles(width, height, following, *picture.WorkBitmap, base->rows, base->columns, base->sums, 1,
-                             done)) {
-        if (!base->sums.Empty()) picture.MapBase = std::move(base);
+    if (FitWithMapBase(source.Width(), source.Height(), following, picture.Grid(), *picture.WorkBitmap, 1,
+                       picture.MapBase, done))
         return;
-    }
-    rows.gate.Require(height);
+    rows.gate.Require(source.Height());
     FitPicture(source, *picture.WorkBitmap, picture.Options);
 }
 
@@ -98,13 +88,18 @@ void ForgetStages(TSharpPic& picture) {
 
 }  // namespace
 
-bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
+bool ReadFitScoreAndSmooth(TSharpPic& picture, const std::string& path) {
     if (picture.Options.threads < 2 || picture.Options.reference) return false;
     JpegReadAhead read;
     if (!read.Open(path)) return false;
+    // A picture too small for a grid is left to the stages in turn, which
+    // say what is wrong with it.
+    if (!GridFits(read.Width(), read.Height(), picture.GridStep)) return false;
     Bitmap32& source = *picture.SourceBitmap;
-    // Sized here, so that the fit may start before the decoder.
+    // Sized here, so that the fit may start before the decoder; the grid is
+    // made from that size, once, for the map's base and for the scores.
     source.SetSize(read.Width(), read.Height());
+    picture.BuildGrid();
     int keep = RowsToKeep(picture, read.Width(), read.Height());
     RowGate& gate = read.Rows();
     const bool fits = !picture.ScoresOnly;
@@ -124,7 +119,7 @@ bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
     }
     read.Start(source, keep);
     try {
-        picture.ComputeScores(&scoreRows, picture.SmoothPasses);
+        picture.ComputeAndSmoothScores(scoreRows);
     } catch (...) {
         scoreFailure = std::current_exception();
     }
