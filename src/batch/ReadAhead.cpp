@@ -20,22 +20,17 @@ namespace {
 // Smaller pictures are held whole: their memory costs little.
 constexpr int64_t kBytesWorthDropping = int64_t{8} << 20;
 
-// How many decoded rows the decoder may hold: 0 to hold the whole picture,
-// none going, else every row, the rows every stage is done with going as
-// the decoding goes on. Rows go only when no stage reads the picture whole:
-// the fit resamples on the fast path (so the map gets its base and never
-// reads the picture again) and the features take it. The decoder is never
-// held back for the readers: on two processors the scores are the slower
-// stage, and a decoder made to wait leaves a processor idle while the work
-// left for after the reading grows (a 24-megapixel photo took a tenth
-// longer with 512 rows held). What is held is how far the readers trail.
-int RowsToKeep(const TSharpPic& picture, int width, int height) {
-    if (int64_t{width} * height * 4 < kBytesWorthDropping) return 0;
-    if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return 0;
+// Whether decoded rows may go back to the system once every stage is done
+// with them, rather than the whole picture being held: only when no stage
+// reads the picture whole, that is when the fit resamples on the fast path
+// (so the map gets its base and never reads the picture again) and the
+// features take it.
+bool RowsMayGo(const TSharpPic& picture, int width, int height) {
+    if (int64_t{width} * height * 4 < kBytesWorthDropping) return false;
+    if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return false;
     // No fit, or one that reads its rows once, in order.
-    const bool fitLetsRowsGo = picture.ScoresOnly || FastFitRowSpan(width, height, picture.WorkBitmap->Width(),
-                                                                    picture.WorkBitmap->Height()) > 0;
-    return fitLetsRowsGo ? height : 0;
+    return picture.ScoresOnly ||
+           FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height()) > 0;
 }
 
 // The work picture, in one band from the top so that the fit keeps right
@@ -100,11 +95,11 @@ bool ReadFitScoreAndSmooth(TSharpPic& picture, const std::string& path) {
     // made from that size, once, for the map's base and for the scores.
     source.SetSize(read.Width(), read.Height());
     picture.BuildGrid();
-    int keep = RowsToKeep(picture, read.Width(), read.Height());
+    bool rowsGo = RowsMayGo(picture, read.Width(), read.Height());
     RowGate& gate = read.Rows();
     const bool fits = !picture.ScoresOnly;
     // The readers are there before the decoder lets any row go.
-    RowReader fitReader(keep && fits ? &gate : nullptr), scoreReader(keep ? &gate : nullptr);
+    RowReader fitReader(rowsGo && fits ? &gate : nullptr), scoreReader(rowsGo ? &gate : nullptr);
     const FollowedRows fitRows{gate, fitReader}, scoreRows{gate, scoreReader};
     std::exception_ptr fitFailure, scoreFailure;
     std::thread fitter;
@@ -113,11 +108,11 @@ bool ReadFitScoreAndSmooth(TSharpPic& picture, const std::string& path) {
     } catch (const std::system_error&) {
         // No thread to be had: the fit runs after the scores, on rows that
         // must all stay.
-        keep = 0;
+        rowsGo = false;
         fitReader.Release(RowGate::kAllRows);
         scoreReader.Release(RowGate::kAllRows);
     }
-    read.Start(source, keep);
+    read.Start(source, rowsGo);
     try {
         picture.ComputeAndSmoothScores(scoreRows);
     } catch (...) {
@@ -138,7 +133,7 @@ bool ReadFitScoreAndSmooth(TSharpPic& picture, const std::string& path) {
     picture.SourceHeight = source.Height();
     // With its base the map never reads the picture; and once rows have
     // gone nothing may.
-    if (keep > 0 || picture.MapBase || !fits) source.SetSize(0, 0);
+    if (rowsGo || picture.MapBase || !fits) source.SetSize(0, 0);
     if (fitFailure) std::rethrow_exception(fitFailure);
     if (scoreFailure) std::rethrow_exception(scoreFailure);
     return true;
