@@ -1,0 +1,29 @@
+#include "imaging/load/FormatDecoders.h"
+
+#include "imaging/load/AutodeskDecoder.h"
+#include "imaging/load/LoadFailures.h"
+#include "imaging/load/MagickDecoder.h"
+#include "imaging/load/PhotoshopDecoder.h"
+#include "imaging/load/TargaDecoder.h"
+
+namespace orlenta {
+
+bool HasOwnDecoder(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Targa:
+        case PictureFormat::Autodesk:
+        case PictureFormat::Photoshop: return true;
+        default: return MagickReads(format);
+    }
+}
+
+QImage DecodeOwnFormat(PictureFormat format, const FileBytes& file, std::string& failure) {
+    switch (format) {
+        case PictureFormat::Targa: return DecodeTarga(file, failure);
+        case PictureFormat::Autodesk: return DecodeAutodesk(file, failure);
+        case PictureFormat::Photoshop: return DecodePhotoshop(file, failure);
+        default: return DecodeWithMagick(format, file, failure);
+    }
+}
+
+}  // namespace orlenta

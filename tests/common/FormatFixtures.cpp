@@ -1,0 +1,235 @@
+#include "common/FormatFixtures.h"
+
+// clang-format off
+#include <magick/api.h>
+// clang-format on
+
+#include <QTemporaryDir>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "common/TestFiles.h"
+#include "imaging/load/MagickDecoder.h"
+
+namespace orlenta::test {
+
+namespace {
+
+void PutLittle(std::string& bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i));
+}
+
+void PutBig(std::string& bytes, uint32_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) bytes += static_cast<char>(value >> (8 * i));
+}
+
+// One pixel of a Truevision file as it is stored.
+std::string TargaPixel(uint32_t argb, uint8_t depth) {
+    const uint32_t r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF, a = argb >> 24;
+    std::string p;
+    switch (depth) {
+        case 15:
+        case 16: PutLittle(p, (a >= 0x80 ? 0x8000 : 0) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3, 2); break;
+        case 24: p = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)}; break;
+        default: p = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), static_cast<char>(a)};
+    }
+    return p;
+}
+
+}  // namespace
+
+QImage PictureImage() {
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) picture.setPixel(x, y, kPicture[y][x]);
+    return picture;
+}
+
+std::string MagickEncode(const QImage& picture, const char* coder) {
+    StartMagick();
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    Image* image = ConstituteImage(argb.width(), argb.height(), "BGRA", CharPixel, argb.constBits(), &exception);
+    if (!image) throw std::runtime_error("ConstituteImage failed");
+    bool translucent = false;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) translucent = translucent || qAlpha(argb.pixel(x, y)) != 255;
+    image->matte = translucent ? MagickTrue : MagickFalse;
+    // Through a file: not every writer can write into memory.
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("picture")).toStdString();
+    ImageInfo* info = CloneImageInfo(nullptr);
+    const std::string target = std::string(coder) + ":" + path;
+    std::strncpy(image->filename, target.c_str(), sizeof(image->filename) - 1);
+    std::strcpy(info->magick, coder);
+    std::strcpy(image->magick, coder);
+    const bool written = WriteImage(info, image);
+    const std::string reason = image->exception.reason ? image->exception.reason : "";
+    DestroyImage(image);
+    DestroyImageInfo(info);
+    DestroyExceptionInfo(&exception);
+    const std::string bytes = written ? ReadWholeFile(path) : std::string();
+    if (bytes.empty()) throw std::runtime_error(std::string("writing ") + coder + " failed: " + reason);
+    return bytes;
+}
+
+std::string TargaFile(uint8_t type, uint8_t depth, uint8_t descriptor, bool footer) {
+    const bool mapped = type == 1 || type == 9, grey = type == 3 || type == 11;
+    std::string t;
+    t += static_cast<char>(3);  // an identification text of 3 bytes
+    t += static_cast<char>(mapped ? 1 : 0);
+    t += static_cast<char>(type);
+    // The map starts at index 5, so that a decoder must subtract it.
+    PutLittle(t, mapped ? 5 : 0, 2);
+    PutLittle(t, mapped ? 12 : 0, 2);
+    t += static_cast<char>(mapped ? 24 : 0);
+    PutLittle(t, 0, 4);  // origin
+    PutLittle(t, 4, 2);
+    PutLittle(t, 3, 2);
+    t += static_cast<char>(depth);
+    t += static_cast<char>(descriptor);
+    t += "id!";
+    if (mapped)
+        for (int i = 0; i < 12; ++i) t += TargaPixel(kPicture[i / 4][i % 4], 24);
+    // Pixels in file order.
+    std::vector<std::string> pixels;
+    for (int row = 0; row < 3; ++row) {
+        const int y = descriptor & 0x20 ? row : 2 - row;
+        for (int column = 0; column < 4; ++column) {
+            const int x = descriptor & 0x10 ? 3 - column : column;
+            if (mapped)
+                pixels.push_back(std::string(1, static_cast<char>(5 + y * 4 + x)));
+            else if (grey && depth == 8)
+                pixels.push_back(std::string(1, static_cast<char>(kGreyPicture[y][x])));
+            else if (grey)
+                pixels.push_back({static_cast<char>(kGreyPicture[y][x]), static_cast<char>(0x80 + x)});
+            else
+                pixels.push_back(TargaPixel(kPicture[y][x], depth));
+        }
+    }
+    if (type < 9) {
+        for (const std::string& p : pixels) t += p;
+    } else {
+        // Raw packets of three pixels and runs of one, so that packets run on
+        // from one row into the next.
+        for (size_t i = 0; i < pixels.size();) {
+            const size_t raw = std::min<size_t>(3, pixels.size() - i);
+            t += static_cast<char>(raw - 1);
+            for (size_t k = 0; k < raw; ++k) t += pixels[i + k];
+            i += raw;
+            if (i < pixels.size()) {
+                t += static_cast<char>(0x80);
+                t += pixels[i++];
+            }
+        }
+    }
+    if (footer) t += std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18);
+    return t;
+}
+
+std::string PhotoshopFile() {
+    std::string p = "8BPS";
+    PutBig(p, 1, 2);
+    p += std::string(6, '\0');
+    PutBig(p, 3, 2);  // channels
+    PutBig(p, 3, 4);  // rows
+    PutBig(p, 4, 4);  // columns
+    PutBig(p, 8, 2);  // bits a channel
+    PutBig(p, 3, 2);  // RGB
+    PutBig(p, 0, 4);  // colour mode data
+    PutBig(p, 0, 4);  // image resources
+    PutBig(p, 0, 4);  // layers and masks
+    PutBig(p, 1, 2);  // PackBits
+    // Every row of every channel: a literal of two bytes, then a run of one
+    // byte twice where the next two are alike, else another literal.
+    std::vector<std::string> rows;
+    for (int shift : {16, 8, 0}) {
+        for (int y = 0; y < 3; ++y) {
+            std::string row;
+            uint8_t v[4];
+            for (int x = 0; x < 4; ++x) v[x] = static_cast<uint8_t>(kPicture[y][x] >> shift);
+            row += {1, static_cast<char>(v[0]), static_cast<char>(v[1])};
+            if (v[2] == v[3])
+                row += {static_cast<char>(-1), static_cast<char>(v[2])};
+            else
+                row += {1, static_cast<char>(v[2]), static_cast<char>(v[3])};
+            rows.push_back(row);
+        }
+    }
+    for (const std::string& row : rows) PutBig(p, static_cast<uint32_t>(row.size()), 2);
+    for (const std::string& row : rows) p += row;
+    return p;
+}
+
+std::string AliasWavefrontFile() {
+    std::string h;
+    for (int corner : {0, 3, 0, 2, 0, 3, 0, 2}) PutBig(h, corner, 2);  // window, active window
+    PutBig(h, 1, 2);                                                   // frame
+    PutBig(h, 0, 2);                                                   // storage: 8-bit integers
+    PutBig(h, 3, 2);                                                   // colour channels
+    PutBig(h, 0, 2);                                                   // matte channels
+    PutBig(h, 0, 2);                                                   // auxiliary channels
+    PutBig(h, 0xFFFE, 2);                                              // revision
+    h.resize(580, '\0');
+    h += std::string("rgb") + std::string(29, '\0');  // channel space
+    h.resize(658, '\0');
+    PutBig(h, 8, 2);  // bits a channel
+    h.resize(740, '\0');
+    // The scan-line table lists the bottom row first; each row holds its
+    // red, green and blue runs, each a length and one literal packet.
+    std::string rows[3];
+    for (int y = 0; y < 3; ++y) {
+        for (int shift : {16, 8, 0}) {
+            PutBig(rows[y], 5, 2);
+            rows[y] += static_cast<char>(-4);
+            for (int x = 0; x < 4; ++x) rows[y] += static_cast<char>(kPicture[y][x] >> shift);
+        }
+    }
+    uint32_t offset = 740 + 3 * 4;
+    for (int y = 2; y >= 0; --y) {
+        PutBig(h, offset, 4);
+        offset += static_cast<uint32_t>(rows[y].size());
+    }
+    for (int y = 2; y >= 0; --y) h += rows[y];
+    return h;
+}
+
+std::string DrHaloFile() {
+    std::string c;
+    PutLittle(c, 4, 2);
+    PutLittle(c, 3, 2);
+    PutLittle(c, 0, 2);
+    for (int y = 0; y < 3; ++y) {
+        // A run of the first level twice when the row starts with two alike
+        // would be a run; here: one literal packet of the row.
+        PutLittle(c, 1 + 4 + 1, 2);
+        c += static_cast<char>(4);
+        for (int x = 0; x < 4; ++x) c += static_cast<char>(kGreyPicture[y][x]);
+        c += '\0';
+    }
+    return c;
+}
+
+std::string AutodeskFile(uint16_t width, uint16_t height) {
+    std::string a;
+    PutLittle(a, 0x9119, 2);
+    PutLittle(a, width, 2);
+    PutLittle(a, height, 2);
+    PutLittle(a, 0, 4);  // position
+    a += static_cast<char>(8);
+    a += '\0';
+    PutLittle(a, static_cast<uint32_t>(width) * height, 4);
+    a += std::string(16, '\0');
+    for (int i = 0; i < 256; ++i) {
+        a += static_cast<char>(i / 4);
+        a += static_cast<char>(i / 4);
+        a += static_cast<char>(63 - i / 4);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) a += static_cast<char>(kGreyPicture[y % 3][x % 4]);
+    return a;
+}
+
+}  // namespace orlenta::test
