@@ -163,6 +163,33 @@ std::string PhotoshopFile() {
     return p;
 }
 
+std::string EpsWithTiff(const std::string& preview) {
+    const std::string postscript = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 4 3\nshowpage\n";
+    std::string e = "\xC5\xD0\xD3\xC6";
+    PutLittle(e, 30, 4);
+    PutLittle(e, static_cast<uint32_t>(postscript.size()), 4);
+    PutLittle(e, 0, 8);  // no metafile
+    PutLittle(e, static_cast<uint32_t>(30 + postscript.size()), 4);
+    PutLittle(e, static_cast<uint32_t>(preview.size()), 4);
+    PutLittle(e, 0xFFFF, 2);  // no checksum
+    return e + postscript + preview;
+}
+
+std::string EpsWithBitmap(bool withPreview) {
+    std::string e = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 4 3\n%%EndComments\n";
+    if (withPreview) {
+        e += "%%BeginPreview: 4 3 8 3\n";
+        static const char kHex[] = "0123456789abcdef";
+        for (const auto& row : kGreyPicture) {
+            e += "% ";
+            for (const uint8_t v : row) e += {kHex[v >> 4], kHex[v & 15]};
+            e += "\n";
+        }
+        e += "%%EndPreview\n";
+    }
+    return e + "0 0 moveto 4 3 lineto stroke\nshowpage\n%%EOF\n";
+}
+
 std::string AliasWavefrontFile() {
     std::string h;
     for (int corner : {0, 3, 0, 2, 0, 3, 0, 2}) PutBig(h, corner, 2);  // window, active window

@@ -37,6 +37,11 @@ std::string TargaFile(uint8_t type, uint8_t depth, uint8_t descriptor, bool foot
 
 // A Photoshop document of kPicture: RGB, 8 bits, PackBits rows.
 std::string PhotoshopFile();
+// A DOS EPS binary header, a line of PostScript and Preview as its TIFF.
+std::string EpsWithTiff(const std::string& preview);
+// A text EPS whose preview section holds kGreyPicture at 8 bits (EPSI:
+// 0 is white, 255 black), or no preview at all.
+std::string EpsWithBitmap(bool withPreview = true);
 // An Alias/Wavefront picture of kPicture (run-length encoded, 8 bits).
 std::string AliasWavefrontFile();
 // A Dr. Halo picture of kGreyPicture (no palette file: grey levels).

@@ -1,6 +1,7 @@
 #include "imaging/load/FormatDecoders.h"
 
 #include "imaging/load/AutodeskDecoder.h"
+#include "imaging/load/EpsPreview.h"
 #include "imaging/load/LoadFailures.h"
 #include "imaging/load/MagickDecoder.h"
 #include "imaging/load/PhotoshopDecoder.h"
@@ -12,7 +13,8 @@ bool HasOwnDecoder(PictureFormat format) {
     switch (format) {
         case PictureFormat::Targa:
         case PictureFormat::Autodesk:
-        case PictureFormat::Photoshop: return true;
+        case PictureFormat::Photoshop:
+        case PictureFormat::Eps: return true;
         default: return MagickReads(format);
     }
 }
@@ -22,6 +24,7 @@ QImage DecodeOwnFormat(PictureFormat format, const FileBytes& file, std::string&
         case PictureFormat::Targa: return DecodeTarga(file, failure);
         case PictureFormat::Autodesk: return DecodeAutodesk(file, failure);
         case PictureFormat::Photoshop: return DecodePhotoshop(file, failure);
+        case PictureFormat::Eps: return DecodeEpsPreview(file, failure);
         default: return DecodeWithMagick(format, file, failure);
     }
 }
