@@ -24,7 +24,7 @@ using test::kPicture;
 
 constexpr const char* kDamaged = "the picture is damaged or cut short";
 
-enum class Pixels { Colour, Grey, InvertedGrey, Widened5, AutodeskPalette, Close };
+enum class Pixels { Colour, Grey, GreyUnderALayer, InvertedGrey, Widened5, AutodeskPalette, Close };
 
 struct Row {
     const char* label;
@@ -45,10 +45,24 @@ void PatchLittle16(std::string& bytes, size_t at, uint32_t value) {
     bytes[at + 1] = static_cast<char>(value >> 8);
 }
 void PatchBig(std::string& bytes, size_t at, uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
+    std::string big;
+    for (int i = 0; i < size; ++i) big += static_cast<char>(value >> (8 * (size - 1 - i)));
+    bytes.replace(at, big.size(), big);
 }
 
 constexpr const char* kHuge65535 = "the picture is larger than 200 megapixels (65535 x 65535 pixels)";
+
+constexpr const char* kHuge30000 = "the picture is larger than 200 megapixels (30000 x 30000 pixels)";
+
+// The general attributes' width and height, right after the block header
+// (and, from version 4 on, the chunk's length).
+std::string PspHuge(std::string bytes) {
+    for (size_t at : {50, 54}) {
+        PatchLittle16(bytes, at, 30000);
+        PatchLittle16(bytes, at + 2, 0);
+    }
+    return bytes;
+}
 
 std::string TargaHuge(std::string bytes) {
     PatchLittle16(bytes, 12, 65535);
@@ -90,6 +104,12 @@ const Row kRows[] = {
          return b;
      },
      "the picture is larger than 200 megapixels (20000 x 10001 pixels)", 110},
+    {"Paint Shop Pro 5 (one layer, run-length)", "a.psp", [] { return test::PaintShopProFile(3); }, Pixels::Colour, 4,
+     3, PspHuge, kHuge30000},
+    {"Paint Shop Pro 6/7 (two grey layers, deflated, a mask)", "a.psp", [] { return test::PaintShopProFile(4); },
+     Pixels::GreyUnderALayer, 4, 3, PspHuge, kHuge30000},
+    {"Paint Shop Pro 8 (full composite, plain)", "a.psp", [] { return test::PaintShopProFile(5); }, Pixels::Colour, 4,
+     3, PspHuge, kHuge30000},
     {"PCX (GraphicsMagick's writer)", "a.pcx", [] { return test::MagickEncode(test::PictureImage(), "PCX"); },
      Pixels::Colour, 4, 3,
      [](std::string b) {
@@ -144,6 +164,8 @@ const Row kRows[] = {
 uint32_t Expected(Pixels kind, int x, int y) {
     switch (kind) {
         case Pixels::Grey: return 0xFF000000u | kGreyPicture[y][x] * 0x010101u;
+        case Pixels::GreyUnderALayer:
+            return x == 1 && y == 1 ? 0xFFEEEEEEu : 0xFF000000u | kGreyPicture[y][x] * 0x010101u;
         case Pixels::InvertedGrey: return 0xFF000000u | (255 - kGreyPicture[y][x]) * 0x010101u;
         case Pixels::Widened5: {
             // kPicture cut to five bits a channel and widened back by

@@ -4,6 +4,7 @@
 #include "imaging/load/EpsPreview.h"
 #include "imaging/load/LoadFailures.h"
 #include "imaging/load/MagickDecoder.h"
+#include "imaging/load/PaintShopProDecoder.h"
 #include "imaging/load/PhotoshopDecoder.h"
 #include "imaging/load/TargaDecoder.h"
 
@@ -14,7 +15,8 @@ bool HasOwnDecoder(PictureFormat format) {
         case PictureFormat::Targa:
         case PictureFormat::Autodesk:
         case PictureFormat::Photoshop:
-        case PictureFormat::Eps: return true;
+        case PictureFormat::Eps:
+        case PictureFormat::PaintShopPro: return true;
         default: return MagickReads(format);
     }
 }
@@ -25,6 +27,7 @@ QImage DecodeOwnFormat(PictureFormat format, const FileBytes& file, std::string&
         case PictureFormat::Autodesk: return DecodeAutodesk(file, failure);
         case PictureFormat::Photoshop: return DecodePhotoshop(file, failure);
         case PictureFormat::Eps: return DecodeEpsPreview(file, failure);
+        case PictureFormat::PaintShopPro: return DecodePaintShopPro(file, failure);
         default: return DecodeWithMagick(format, file, failure);
     }
 }
