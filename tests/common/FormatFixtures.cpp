@@ -4,6 +4,8 @@
 #include <magick/api.h>
 // clang-format on
 
+#include <zlib.h>
+
 #include <QTemporaryDir>
 #include <cstring>
 #include <stdexcept>
@@ -160,6 +162,184 @@ std::string PhotoshopFile() {
     }
     for (const std::string& row : rows) PutBig(p, static_cast<uint32_t>(row.size()), 2);
     for (const std::string& row : rows) p += row;
+    return p;
+}
+
+std::string EpsWithTiff(const std::string& preview) {
+    const std::string postscript = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 4 3\nshowpage\n";
+    std::string e = "\xC5\xD0\xD3\xC6";
+    PutLittle(e, 30, 4);
+    PutLittle(e, static_cast<uint32_t>(postscript.size()), 4);
+    PutLittle(e, 0, 8);  // no metafile
+    PutLittle(e, static_cast<uint32_t>(30 + postscript.size()), 4);
+    PutLittle(e, static_cast<uint32_t>(preview.size()), 4);
+    PutLittle(e, 0xFFFF, 2);  // no checksum
+    return e + postscript + preview;
+}
+
+std::string EpsWithBitmap(bool withPreview) {
+    std::string e = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 4 3\n%%EndComments\n";
+    if (withPreview) {
+        e += "%%BeginPreview: 4 3 8 3\n";
+        static const char kHex[] = "0123456789abcdef";
+        for (const auto& row : kGreyPicture) {
+            e += "% ";
+            for (const uint8_t v : row) e += {kHex[v >> 4], kHex[v & 15]};
+            e += "\n";
+        }
+        e += "%%EndPreview\n";
+    }
+    return e + "0 0 moveto 4 3 lineto stroke\nshowpage\n%%EOF\n";
+}
+
+namespace {
+
+std::string PspBlock(int major, uint16_t id, const std::string& data, uint32_t initial = 0) {
+    std::string b("~BK\0", 4);
+    PutLittle(b, id, 2);
+    if (major < 4) PutLittle(b, initial, 4);
+    PutLittle(b, static_cast<uint32_t>(data.size()), 4);
+    return b + data;
+}
+
+// A chunk: from version 4 on, its own length first.
+std::string PspChunk(int major, const std::string& fields) {
+    std::string c;
+    if (major >= 4) PutLittle(c, static_cast<uint32_t>(fields.size() + 4), 4);
+    return c + fields;
+}
+
+std::string PspPack(int compression, const std::vector<uint8_t>& bytes, int width) {
+    std::string out;
+    if (compression == 0) {
+        for (size_t i = 0; i < bytes.size(); i += width) {
+            out.append(bytes.begin() + i, bytes.begin() + i + width);
+            out.append((4 - width % 4) % 4, '\0');
+        }
+    } else if (compression == 1) {
+        // Each byte as a run of one (129, byte): simple, and every count is a run.
+        for (const uint8_t v : bytes) out += {static_cast<char>(129), static_cast<char>(v)};
+    } else {
+        uLongf length = compressBound(bytes.size());
+        std::string packed(length, '\0');
+        compress(reinterpret_cast<Bytef*>(packed.data()), &length, bytes.data(), bytes.size());
+        out = packed.substr(0, length);
+    }
+    return out;
+}
+
+std::string PspChannel(int major, int compression, const std::vector<uint8_t>& bytes, int width, uint16_t bitmap,
+                       uint16_t kind) {
+    const std::string data = PspPack(compression, bytes, width);
+    std::string f;
+    PutLittle(f, static_cast<uint32_t>(data.size()), 4);
+    PutLittle(f, static_cast<uint32_t>(bytes.size()), 4);
+    PutLittle(f, bitmap, 2);
+    PutLittle(f, kind, 2);
+    return PspBlock(major, 5, PspChunk(major, f) + data, major < 4 ? 12 : 0);
+}
+
+std::string PspRect(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+    std::string r;
+    for (uint32_t v : {left, top, right, bottom}) PutLittle(r, v, 4);
+    return r;
+}
+
+// A layer over Rect holding Channels (channel blocks).
+std::string PspLayer(int major, const std::string& rect, const std::string& channels, uint16_t count) {
+    std::string info;
+    if (major >= 4) {
+        PutLittle(info, 5, 2);
+        info += "Layer";
+    } else {
+        info += std::string("Layer") + std::string(251, '\0');
+    }
+    info += static_cast<char>(major >= 4 ? 1 : 0);  // raster
+    info += rect + rect;                            // where it stands, where its pixels are
+    info += {static_cast<char>(255), 0, 1, 0, 0};   // opacity, normal blending, visible, ...
+    info += std::string(16 + 16 + 2, '\0');         // mask rectangles, mask flags
+    info += std::string(43, '\0');                  // blend ranges
+    std::string bitmaps;
+    PutLittle(bitmaps, count > 3 ? 2 : 1, 2);
+    PutLittle(bitmaps, count, 2);
+    const std::string body = major >= 4 ? PspChunk(major, info.substr(0, info.size() - 43) + std::string(43, '\0')) +
+                                              PspChunk(major, bitmaps)
+                                        : info + bitmaps;
+    return PspBlock(major, 4, body + channels, major < 4 ? static_cast<uint32_t>(body.size()) : 0);
+}
+
+std::string PspAttributes(int major, uint32_t width, uint32_t height, uint16_t compression, uint16_t depth, bool grey,
+                          uint16_t layers) {
+    std::string f;
+    PutLittle(f, width, 4);
+    PutLittle(f, height, 4);
+    f += std::string(8, '\0');  // resolution
+    f += '\0';                  // its unit
+    PutLittle(f, compression, 2);
+    PutLittle(f, depth, 2);
+    PutLittle(f, 1, 2);  // planes
+    PutLittle(f, depth == 24 ? 0 : 256, 4);
+    f += static_cast<char>(grey ? 1 : 0);
+    PutLittle(f, 0, 4);  // total size
+    PutLittle(f, 0, 4);  // active layer
+    PutLittle(f, layers, 2);
+    if (major >= 5) PutLittle(f, 1, 4);  // contents: raster
+    return PspBlock(major, 0, PspChunk(major, f), major < 4 ? static_cast<uint32_t>(f.size()) : 0);
+}
+
+std::vector<uint8_t> Plane(int shift) {
+    std::vector<uint8_t> bytes;
+    for (const auto& row : kPicture)
+        for (const uint32_t v : row) bytes.push_back(static_cast<uint8_t>(v >> shift));
+    return bytes;
+}
+
+}  // namespace
+
+std::string PaintShopProFile(int major) {
+    std::string p = std::string("Paint Shop Pro Image File\n\x1a") + std::string(5, '\0');
+    PutLittle(p, major, 2);
+    PutLittle(p, 0, 2);
+    const std::string full = PspRect(0, 0, 4, 3);
+    if (major == 3) {
+        p += PspAttributes(major, 4, 3, 1, 24, false, 1);
+        std::string channels;
+        for (uint16_t kind : {1, 2, 3}) channels += PspChannel(major, 1, Plane(24 - 8 * kind), 4, 0, kind);
+        p += PspBlock(major, 3, PspLayer(major, full, channels, 3));
+    } else if (major == 4) {
+        p += PspAttributes(major, 4, 3, 2, 8, true, 2);
+        std::vector<uint8_t> grey;
+        for (const auto& row : kGreyPicture) grey.insert(grey.end(), row, row + 4);
+        const std::string bottom = PspLayer(major, full, PspChannel(major, 2, grey, 4, 0, 0), 1);
+        const std::string top =
+            PspLayer(major, PspRect(1, 1, 3, 2),
+                     PspChannel(major, 2, {0xEE, 0xEE}, 2, 0, 0) + PspChannel(major, 2, {0xFF, 0x00}, 2, 1, 0), 2);
+        p += PspBlock(major, 3, bottom + top);
+    } else {
+        p += PspAttributes(major, 4, 3, 0, 24, false, 1);
+        std::string channels;
+        for (uint16_t kind : {1, 2, 3}) channels += PspChannel(major, 0, Plane(24 - 8 * kind), 4, 0, kind);
+        std::string attributes;
+        PutLittle(attributes, 4, 4);
+        PutLittle(attributes, 3, 4);
+        PutLittle(attributes, 24, 2);
+        PutLittle(attributes, 0, 2);  // stored plain
+        PutLittle(attributes, 1, 2);
+        PutLittle(attributes, 0, 4);
+        PutLittle(attributes, 0, 2);  // the composite, not a thumbnail
+        std::string counts;
+        PutLittle(counts, 1, 2);
+        PutLittle(counts, 3, 2);
+        const std::string image = PspBlock(major, 9, PspChunk(major, counts) + channels);
+        std::string bank;
+        PutLittle(bank, 1, 4);
+        p += PspBlock(major, 16, PspChunk(major, bank) + PspBlock(major, 17, PspChunk(major, attributes) + image));
+        // A layer of plain green that the composite stands for.
+        std::string green;
+        for (uint16_t kind : {1, 2, 3})
+            green += PspChannel(major, 0, std::vector<uint8_t>(12, kind == 2 ? 0xFF : 0), 4, 0, kind);
+        p += PspBlock(major, 3, PspLayer(major, full, green, 3));
+    }
     return p;
 }
 

@@ -37,6 +37,18 @@ std::string TargaFile(uint8_t type, uint8_t depth, uint8_t descriptor, bool foot
 
 // A Photoshop document of kPicture: RGB, 8 bits, PackBits rows.
 std::string PhotoshopFile();
+// A DOS EPS binary header, a line of PostScript and Preview as its TIFF.
+std::string EpsWithTiff(const std::string& preview);
+// A text EPS whose preview section holds kGreyPicture at 8 bits (EPSI:
+// 0 is white, 255 black), or no preview at all.
+std::string EpsWithBitmap(bool withPreview = true);
+// Paint Shop Pro files. Version 3 (Paint Shop Pro 5): one 24-bit layer
+// of kPicture, run-length encoded. Version 4: a grey picture, deflated, of
+// two layers: kGreyPicture below, and over it a 2 x 1 layer at (1, 1) of
+// level 0xEE whose transparency mask hides its right pixel. Version 5: a
+// full-size 24-bit composite of kPicture, stored plain, beside a layer of
+// another colour that the composite must win over.
+std::string PaintShopProFile(int major);
 // An Alias/Wavefront picture of kPicture (run-length encoded, 8 bits).
 std::string AliasWavefrontFile();
 // A Dr. Halo picture of kGreyPicture (no palette file: grey levels).

@@ -328,6 +328,18 @@ std::string CelOf(uint32_t w, uint32_t h) {
         w, h);
 }
 
+std::string PspOf(uint32_t w, uint32_t h) {
+    return Restated(
+        test::PaintShopProFile(4),
+        [](std::string& b, uint32_t w, uint32_t h) {
+            SetLittle16(b, 50, w);
+            SetLittle16(b, 52, w >> 16);
+            SetLittle16(b, 54, h);
+            SetLittle16(b, 56, h >> 16);
+        },
+        w, h);
+}
+
 struct Format {
     const char* label;
     const char* extension;
@@ -359,6 +371,7 @@ const Format kFormats[] = {
     {"Photoshop", "psd", PsdOf, 30000, 30000, kJustAboveWidth, kJustAboveHeight, true},
     {"Alias/Wavefront", "rla", RlaOf, 32767, 32767, kJustAboveWidth, kJustAboveHeight, true},
     {"Dr. Halo", "cut", CutOf, 65535, 65535, kJustAboveWidth, kJustAboveHeight, true},
+    {"Paint Shop Pro", "psp", PspOf, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     {"Autodesk Animator", "cel", CelOf, 65535, 65535, kJustAboveWidth, kJustAboveHeight, true},
     {"PPM", "ppm", [](uint32_t w, uint32_t h) { return Netpbm("P6", w, h); }, 65000, 65000, kJustAboveWidth,
      kJustAboveHeight, true},

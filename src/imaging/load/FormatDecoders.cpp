@@ -1,8 +1,10 @@
 #include "imaging/load/FormatDecoders.h"
 
 #include "imaging/load/AutodeskDecoder.h"
+#include "imaging/load/EpsPreview.h"
 #include "imaging/load/LoadFailures.h"
 #include "imaging/load/MagickDecoder.h"
+#include "imaging/load/PaintShopProDecoder.h"
 #include "imaging/load/PhotoshopDecoder.h"
 #include "imaging/load/TargaDecoder.h"
 
@@ -12,7 +14,9 @@ bool HasOwnDecoder(PictureFormat format) {
     switch (format) {
         case PictureFormat::Targa:
         case PictureFormat::Autodesk:
-        case PictureFormat::Photoshop: return true;
+        case PictureFormat::Photoshop:
+        case PictureFormat::Eps:
+        case PictureFormat::PaintShopPro: return true;
         default: return MagickReads(format);
     }
 }
@@ -22,6 +26,8 @@ QImage DecodeOwnFormat(PictureFormat format, const FileBytes& file, std::string&
         case PictureFormat::Targa: return DecodeTarga(file, failure);
         case PictureFormat::Autodesk: return DecodeAutodesk(file, failure);
         case PictureFormat::Photoshop: return DecodePhotoshop(file, failure);
+        case PictureFormat::Eps: return DecodeEpsPreview(file, failure);
+        case PictureFormat::PaintShopPro: return DecodePaintShopPro(file, failure);
         default: return DecodeWithMagick(format, file, failure);
     }
 }

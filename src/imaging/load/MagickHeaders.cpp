@@ -1,5 +1,6 @@
 #include "imaging/load/MagickHeaders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -46,8 +47,32 @@ bool PcxComplete(const FileBytes& file) {
 
 }  // namespace
 
+// The fewest bytes a file of the picture's size can take, packed as tightly
+// as its format allows; a smaller file is cut short (or a tiny file that
+// claims a huge picture), known before the library allocates the picture.
+int64_t LeastBytes(PictureFormat format, const FileBytes& file, const PictureSize& size) {
+    const std::string h = file.At(0, 12);
+    const auto packets = [](int64_t bytes, int64_t perPacket) { return (bytes + perPacket - 1) / perPacket; };
+    switch (format) {
+        case PictureFormat::DrHalo:  // each row: its length, runs of up to 127 in two bytes, an end byte
+            return 6 + size.Height * (3 + 2 * packets(size.Width, 127));
+        case PictureFormat::Sgi: {  // verbatim: every sample; packed: two offset tables, then runs
+            const int64_t channels = h.size() >= 12 ? std::max<int64_t>(1, Big16At(h, 10)) : 1;
+            const int64_t bytes = h.size() >= 4 ? std::max<int64_t>(1, static_cast<uint8_t>(h[3])) : 1;
+            const int64_t rows = size.Height * channels;
+            return 512 + (h.size() >= 3 && h[2] == 1 ? rows * 8 + rows * 2 * packets(size.Width, 127)
+                                                     : rows * size.Width * bytes);
+        }
+        case PictureFormat::AliasWavefront:  // the header, a row table, a length and runs for each channel
+            return 740 + size.Height * (4 + 3 * (2 + 2 * packets(size.Width, 128)));
+        default: return 0;
+    }
+}
+
 bool MagickDataComplete(PictureFormat format, const FileBytes& file) {
-    return format != PictureFormat::Pcx || PcxComplete(file);
+    if (format == PictureFormat::Pcx) return PcxComplete(file);
+    const std::optional<PictureSize> size = StatedMagickSize(format, file);
+    return !size || file.Size() >= LeastBytes(format, file, *size);
 }
 
 std::optional<PictureSize> StatedMagickSize(PictureFormat format, const FileBytes& file) {

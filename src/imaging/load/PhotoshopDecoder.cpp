@@ -158,6 +158,18 @@ QImage DecodePhotoshop(const FileBytes& file, std::string& failure) {
         failure = compression[0] != 0 || compression[1] > 1 ? kUnknownFormat : kDamaged;
         return {};
     }
+    // Every row of every channel takes its count and at least two bytes for
+    // each 128 bytes it unpacks to when packed, all its bytes when not: a
+    // file shorter than that is cut short, known before the allocation.
+    const int64_t rowBytes = int64_t{h.width} * (h.depth / 8);
+    const int64_t storedRows = int64_t{h.channels} * h.height;
+    const int64_t least = compression[1] == 1
+                              ? storedRows * 2 + int64_t{h.Used()} * h.height * ((rowBytes + 127) / 128 * 2)
+                              : int64_t{h.Used()} * h.height * rowBytes;
+    if (source.Left() < least) {
+        failure = kDamaged;
+        return {};
+    }
     QImage picture(static_cast<int>(h.width), static_cast<int>(h.height), QImage::Format_ARGB32);
     if (picture.isNull()) throw std::bad_alloc();
     ChannelRows rows(source, h, compression[1] == 1);

@@ -201,7 +201,12 @@ QImage DecodeTarga(const FileBytes& file, std::string& failure) {
     ByteSource source(file, mapStart, DataEnd(file, mapStart));
     std::vector<uint32_t> map;
     const int64_t pixelBytes = int64_t{h.width} * h.height * ((h.depth + 7) / 8);
-    if (!ReadMap(h, source, map) || (!h.Compressed() && source.Left() < pixelBytes)) {
+    // A run-length packet holds at most 128 pixels in a count byte and one
+    // pixel: a file with fewer bytes than that for every pixel is cut short,
+    // and is known so before the picture is allocated.
+    const int64_t bytesPerPixel = (h.depth + 7) / 8;
+    const int64_t leastPacked = (int64_t{h.width} * h.height + 127) / 128 * (1 + bytesPerPixel);
+    if (!ReadMap(h, source, map) || source.Left() < (h.Compressed() ? leastPacked : pixelBytes)) {
         failure = kDamaged;
         return {};
     }
