@@ -138,7 +138,7 @@ const Row kRows[] = {
      },
      "the picture is larger than 200 megapixels (30000 x 30000 pixels)"},
     {"Photoshop named .pdd", "a.pdd", test::PhotoshopFile, Pixels::Colour, 4, 3, nullptr, nullptr},
-    {"Alias/Wavefront (byte by byte)", "a.rla", test::AliasWavefrontFile, Pixels::Colour, 4, 3,
+    {"Alias/Wavefront (byte by byte)", "a.rla", [] { return test::AliasWavefrontFile(); }, Pixels::Colour, 4, 3,
      [](std::string b) {
          PatchBig(b, 10, 32766, 2);
          PatchBig(b, 14, 32766, 2);
@@ -260,6 +260,17 @@ TEST_F(Formats, ContentDecidesAndTheExtensionTableServesFilesWithoutAKnownHeader
     EXPECT_EQ(Load("words.psp", "These are words, not a picture.", dest),
               "this is not a picture this program can read");
     EXPECT_EQ(Load("short.tga", std::string("\0\0\x02", 3), dest), "the picture is damaged or cut short");
+}
+
+// GraphicsMagick's reader of this format put row y at y modulo the width,
+// scrambling every picture taller than wide without a word.
+TEST_F(Formats, AnAliasWavefrontPictureTallerThanWideKeepsItsRows) {
+    Bitmap32 dest;
+    ASSERT_EQ(Load("tall.rla", test::AliasWavefrontFile(true), dest), "");
+    ASSERT_EQ(dest.Width(), 3);
+    ASSERT_EQ(dest.Height(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(dest.Pixel(x, y), kPicture[x][y]) << "at " << x << ", " << y;
 }
 
 TEST_F(Formats, AnEpsFileWithoutAPreviewIsRefusedWithAReasonThatSaysSo) {
