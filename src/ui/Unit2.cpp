@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -20,15 +23,20 @@
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/codec/JPEG_IO.h"
 #include "imaging/load/PictureLoader.h"
+#include "sidecar/SidecarMoves.h"
 #include "ui/BatchProgress.h"
+#include "ui/InputChannels.h"
 #include "ui/MapBlinker.h"
 #include "ui/Messages.h"
 #include "ui/PathLabel.h"
+#include "ui/PictureBytes.h"
 #include "ui/PictureView.h"
+#include "ui/RatingCommands.h"
 #include "ui/RatingTexts.h"
 #include "ui/SlotPicture.h"
 #include "ui/ThumbStrip.h"
 #include "ui/ToolRow.h"
+#include "ui/UpdateChecker.h"
 #include "util/Errors.h"
 
 namespace orlenta::ui {
@@ -123,7 +131,7 @@ void TTntForm2::ConnectParts() {
     connect(ThumbListViewer, &ThumbStripView::SelectionChanged, this, &TTntForm2::ThumbListViewerItemChanged);
     connect(ThumbListViewer->DeleteAction(), &QAction::triggered, this, &TTntForm2::Delete1Click);
     connect(ThumbListViewer->RenameAction(), &QAction::triggered, this, &TTntForm2::Rename1Click);
-    SetUpRatings();
+    Ratings = std::make_unique<RatingCommands>(this, ThumbListViewer, PictureList(), RatingPanel, failures_);
 
     connect(TntSpeedButton, &QToolButton::clicked, this, &TTntForm2::TntSpeedButtonClick);
     connect(Blinker, &MapBlinker::ActiveChanged, TntSpeedButton, &QToolButton::setChecked);
@@ -169,7 +177,7 @@ void TTntForm2::AddPictures(const QList<OfferedName>& names) {
             case AddResult::ListFull: notTaken << offered.name; break;
             case AddResult::NotJpeg: break;
             case AddResult::Accepted:
-                ReadSidecarRating(PictureList().Count() - 1);
+                Ratings->ReadSidecar(PictureList().Count() - 1);
                 JvThreadLoadsFinish();
                 break;
         }
@@ -226,7 +234,7 @@ QString TTntForm2::ThumbListViewerGetCaption(int index) const {
     const QString& text = batch_->Pictures()[index].FileName;
     const QFontMetrics metrics(ThumbListViewer->font());
     // The rating's mark leads the caption row; the path gets what is left.
-    const QString mark = RatingMark(RatingOf(index));
+    const QString mark = RatingMark(Ratings->Of(index));
     if (mark.isEmpty()) return EllipsizePath(text, ThumbStripView::kCaptionWidth, metrics);
     const QString lead = mark + u' ';
     return lead + EllipsizePath(text, ThumbStripView::kCaptionWidth - metrics.horizontalAdvance(lead), metrics);
@@ -237,7 +245,7 @@ QString TTntForm2::ThumbListViewerGetCaption(int index) const {
 // waiting, one that failed) empties the views.
 void TTntForm2::ThumbListViewerItemChanged() {
     SelectedPicture = ThumbListViewer->SelectedSlot();
-    ShowRating();
+    Ratings->Show();
     const bool listed = SelectedPicture >= 0 && SelectedPicture < PictureList().Count();
     const TSharpPic* picture = listed ? &PictureList()[SelectedPicture] : nullptr;
     const bool finished = picture && IsFinished(*picture);
@@ -261,6 +269,66 @@ void TTntForm2::LoadIntoView(PictureView& view, const std::string& fileName) {
 }
 
 void TTntForm2::TntSpeedButtonClick() { Blinker->Toggle(); }
+
+void TTntForm2::SetUpInputChannels() {
+    setAcceptDrops(true);
+    auAutoUpgrader = new UpdateChecker(DefaultUpdateSettings(), this);
+    auAutoUpgrader->SetMessageParent(this);
+    connect(auAutoUpgrader, &UpdateChecker::HostUnreachable, this, &TTntForm2::auAutoUpgraderHostUnreachable);
+}
+
+void TTntForm2::Delete1Click() {
+    std::unique_lock<std::mutex> hold;
+    TSharpPic* picture = HoldPicture(this, PictureList(), SelectedPicture, hold);
+    if (!picture) return;
+    const sidecar::Companion sidecar = sidecar::CompanionSidecar(PictureBytes(*picture));
+    if (!TrashPictureFile(this, *picture)) return;
+    hold.unlock();
+    RefreshThumbnail(SelectedPicture);
+    TakeSidecarAlong(this, sidecar, SidecarMove::Trash);
+}
+
+void TTntForm2::Rename1Click() {
+    std::unique_lock<std::mutex> hold;
+    TSharpPic* picture = HoldPicture(this, PictureList(), SelectedPicture, hold);
+    if (!picture) return;
+    const sidecar::Companion sidecar = sidecar::CompanionSidecar(PictureBytes(*picture));
+    if (!RenamePictureFile(this, *picture)) return;
+    hold.unlock();
+    TakeSidecarAlong(this, sidecar, SidecarMove::Rename);
+}
+
+void TTntForm2::TntSpeedButtonFileClick() { auAutoUpgrader->StartCheck(); }
+
+void TTntForm2::auAutoUpgraderHostUnreachable(const QUrl&, const QString&) { auAutoUpgrader->AbortCheck(); }
+
+void TTntForm2::JvDragDropDrop(const QStringList& names) {
+    // One line: a title bar shows line breaks as empty boxes.
+    setWindowTitle(names.join(QStringLiteral(" | ")));
+    QList<OfferedName> offered;
+    for (const QString& name : names) offered << OfferedName{name, {}};
+    AddPictures(offered);
+    if (StopRequested) return;
+    StartWorker();
+}
+
+void TTntForm2::JvAppInstancesCmdLineReceived(const QByteArrayList& lines) {
+    QList<OfferedName> offered;
+    for (const QByteArray& line : lines) offered << FromBytes(line);
+    AddPictures(offered);
+    StartWorker();
+}
+
+void TTntForm2::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TTntForm2::dropEvent(QDropEvent* event) {
+    const QStringList names = DroppedFileNames(*event->mimeData());
+    if (names.isEmpty()) return;
+    event->acceptProposedAction();
+    JvDragDropDrop(names);
+}
 
 void TTntForm2::TimerBlinkTimer() { Blinker->Tick(); }
 

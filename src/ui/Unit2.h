@@ -7,28 +7,22 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "batch/BatchQueue.h"
 #include "ui/FailureReports.h"
 #include "ui/ProcessPriority.h"
 
-class QAction;
 class QLabel;
 class QUrl;
 class QTimer;
 class QToolButton;
-
-namespace orlenta::sidecar {
-struct Companion;
-}
 
 namespace orlenta::ui {
 
 class BatchProgress;
 class PathLabel;
 class MapBlinker;
+class RatingCommands;
 class PictureView;
 class ThumbStripView;
 class ToolRow;
@@ -77,7 +71,7 @@ public:
     QLabel* RatingPanel = nullptr;     // the selected picture's rating
     // Rating commands on the selected picture: 1 to 5 stars, clear (0) and
     // reject (X, again to take the reject back).
-    std::vector<QAction*> RatingActions;
+    std::unique_ptr<RatingCommands> Ratings;
     BatchProgress* Progress = nullptr;
     QTimer* TimerStart = nullptr;
     MapBlinker* Blinker = nullptr;  // owns TimerBlink and its tag
@@ -94,7 +88,7 @@ public slots:
     void TimerBlinkTimer();
     void N1Click();
 
-    // Triage and the other input channels (InputChannels.cpp).
+    // Triage and the other input channels.
     void Delete1Click();
     void Rename1Click();
     void TntSpeedButtonFileClick();
@@ -102,14 +96,6 @@ public slots:
     // Lines: the names as the file system's bytes.
     void JvAppInstancesCmdLineReceived(const QByteArrayList& lines);
     void auAutoUpgraderHostUnreachable(const QUrl& url, const QString& hostName);
-
-    // Ratings in the pictures' XMP sidecars (RatingCommands.cpp).
-    void RateClick(int rating);
-    void RejectClick();
-
-public:
-    // The rating shown for picture Index: -1 rejected, 0 none, 1 to 5.
-    int RatingOf(int index) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // TntFormCloseQuery
@@ -120,21 +106,14 @@ private:
     void BuildLayout();
     void ConnectParts();
     void SetUpInputChannels();
-    TSharpPic* HoldSelectedPicture(std::unique_lock<std::mutex>& hold);
     void TntFormCreate();
     void ShowPictureFailed(int index, const QString& message);
     void LoadIntoView(PictureView& view, const std::string& fileName);
-    void SetUpRatings();
-    void ReadSidecarRating(int index);
-    void ShowRating();
-    enum class SidecarMove { Trash, Rename };
-    void TakeSidecarAlong(const sidecar::Companion& companion, SidecarMove move);
 
     QByteArrayList startArguments_;
     BatchQueue* batch_;
     FailureReports failures_;
     ProcessPriority priority_;
-    std::vector<int> ratings_;  // by picture; 0 when none is known
 };
 
 }  // namespace orlenta::ui
