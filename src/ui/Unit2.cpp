@@ -49,6 +49,21 @@ const QColor kMapBackground(192, 220, 192);
 
 bool IsFinished(const TSharpPic& picture) { return picture.State == kStateFinish || picture.State == kStateShown; }
 
+// Delete and Rename: the selected picture's file to the waste basket or
+// renamed, then its sidecar after it; a trashed picture's slot shows the
+// waste basket.
+void TriageSelected(TTntForm2& form, SidecarMove move) {
+    std::unique_lock<std::mutex> hold;
+    TSharpPic* picture = HoldPicture(&form, form.PictureList(), form.SelectedPicture, hold);
+    if (!picture) return;
+    const sidecar::Companion sidecar = sidecar::CompanionSidecar(PictureBytes(*picture));
+    const bool trash = move == SidecarMove::Trash;
+    if (!(trash ? TrashPictureFile(&form, *picture) : RenamePictureFile(&form, *picture))) return;
+    hold.unlock();
+    if (trash) form.RefreshThumbnail(form.SelectedPicture);
+    TakeSidecarAlong(&form, sidecar, move);
+}
+
 }  // namespace
 
 TTntForm2::TTntForm2(QByteArrayList startArguments, BatchQueue::Job job, QWidget* parent)
@@ -277,26 +292,9 @@ void TTntForm2::SetUpInputChannels() {
     connect(auAutoUpgrader, &UpdateChecker::HostUnreachable, this, &TTntForm2::auAutoUpgraderHostUnreachable);
 }
 
-void TTntForm2::Delete1Click() {
-    std::unique_lock<std::mutex> hold;
-    TSharpPic* picture = HoldPicture(this, PictureList(), SelectedPicture, hold);
-    if (!picture) return;
-    const sidecar::Companion sidecar = sidecar::CompanionSidecar(PictureBytes(*picture));
-    if (!TrashPictureFile(this, *picture)) return;
-    hold.unlock();
-    RefreshThumbnail(SelectedPicture);
-    TakeSidecarAlong(this, sidecar, SidecarMove::Trash);
-}
+void TTntForm2::Delete1Click() { TriageSelected(*this, SidecarMove::Trash); }
 
-void TTntForm2::Rename1Click() {
-    std::unique_lock<std::mutex> hold;
-    TSharpPic* picture = HoldPicture(this, PictureList(), SelectedPicture, hold);
-    if (!picture) return;
-    const sidecar::Companion sidecar = sidecar::CompanionSidecar(PictureBytes(*picture));
-    if (!RenamePictureFile(this, *picture)) return;
-    hold.unlock();
-    TakeSidecarAlong(this, sidecar, SidecarMove::Rename);
-}
+void TTntForm2::Rename1Click() { TriageSelected(*this, SidecarMove::Rename); }
 
 void TTntForm2::TntSpeedButtonFileClick() { auAutoUpgrader->StartCheck(); }
 
