@@ -301,6 +301,16 @@ TEST_F(Formats, TheDecodersNeverPrintAndTheLibrarysWordsGoToTheLog) {
     EXPECT_NE(test::ReadWholeFile(folder_.File("orlenta.log")).find("GraphicsMagick: "), std::string::npos);
 }
 
+// Found by fuzzing: 544 bytes whose one tiny layer stood on a canvas of
+// 262148 x 544 pixels took seconds and a gigabyte to lay out.
+TEST_F(Formats, APaintShopProCanvasFarLargerThanItsDataIsRefused) {
+    std::string psp = test::PaintShopProFile(4);
+    psp[52] = 0x04;  // the canvas's width: 4 + 4 x 65536
+    Bitmap32 dest(5, 5);
+    EXPECT_EQ(Load("vast.psp", psp, dest), kDamaged);
+    EXPECT_TRUE(dest.Empty());
+}
+
 TEST_F(Formats, AnEpsFileWithoutAPreviewIsRefusedWithAReasonThatSaysSo) {
     Bitmap32 dest(5, 5);
     EXPECT_EQ(Load("drawing.eps", test::EpsWithBitmap(false), dest),
