@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <vector>
 
 #include <jerror.h>
@@ -342,7 +341,13 @@ bool JpegReadAhead::Open(const std::string& fileName) {
 void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
     if (!decoding_) throw AssertionError("A JPEG file must be open before it is read");
     // Every row is written over, so a bitmap of the right size is kept.
-    bitmap.SetSize(width_, height_);
+    try {
+        bitmap.SetSize(width_, height_);
+    } catch (const std::bad_alloc&) {
+        // Its readers are let go as by any failed reading; Finish says so.
+        rows_.Close();
+        return;
+    }
     // Rows go only when some reader says it is done with them.
     if (rows_.Released() == RowGate::kAllRows) keepRows = 0;
     auto decode = [this, &bitmap](int keepRows) {
@@ -381,10 +386,10 @@ void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
     };
     try {
         thread_ = std::thread(decode, keepRows);
-    } catch (const std::system_error&) {
-        // Without a thread the rows are read here, all of them kept (the
-        // readers could not move on while the decoder waited for them), and
-        // published all the same.
+    } catch (...) {
+        // Without a thread (none to be had, or no memory for one) the rows
+        // are read here, all of them kept (the readers could not move on
+        // while the decoder waited for them), and published all the same.
         decode(0);
     }
 }

@@ -50,7 +50,9 @@ public:
     // back to the system as the decoding goes on (they read as 0 after),
     // and the decoder keeps within KeepRows rows of the slowest reader; the
     // readers are added before this and must each need fewer rows ahead of
-    // their mark than that, or they would wait for each other.
+    // their mark than that, or they would wait for each other. A lack of
+    // memory ends the reading here as any failure does: the rows stop
+    // coming and Finish says false.
     void Start(Bitmap32& bitmap, int keepRows = 0);
     // Rows 0 .. n - 1 of the bitmap are final once n is published.
     RowGate& Rows() { return rows_; }
