@@ -235,6 +235,10 @@
         <source>Не хватает памяти</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>в этом файле PostScript нет картинки для предпросмотра, а PostScript программа не выполняет</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FileTriage</name>
@@ -341,6 +345,30 @@
     </message>
     <message>
         <source>ошибка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не добавлены:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>… и ещё %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось проанализировать картинок: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>… и ещё %1 (все — в подробностях)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Программа уже открыта, но не отвечает: картинки ей не переданы.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закройте открытое окно программы и повторите.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
