@@ -343,15 +343,17 @@ std::string PaintShopProFile(int major) {
     return p;
 }
 
-std::string AliasWavefrontFile() {
+std::string AliasWavefrontFile(bool turned) {
+    const uint32_t width = turned ? 3 : 4, height = turned ? 4 : 3;
+    auto pixel = [turned](uint32_t x, uint32_t y) { return turned ? kPicture[x][y] : kPicture[y][x]; };
     std::string h;
-    for (int corner : {0, 3, 0, 2, 0, 3, 0, 2}) PutBig(h, corner, 2);  // window, active window
-    PutBig(h, 1, 2);                                                   // frame
-    PutBig(h, 0, 2);                                                   // storage: 8-bit integers
-    PutBig(h, 3, 2);                                                   // colour channels
-    PutBig(h, 0, 2);                                                   // matte channels
-    PutBig(h, 0, 2);                                                   // auxiliary channels
-    PutBig(h, 0xFFFE, 2);                                              // revision
+    for (uint32_t corner : {0u, width - 1, 0u, height - 1, 0u, width - 1, 0u, height - 1}) PutBig(h, corner, 2);
+    PutBig(h, 1, 2);       // frame
+    PutBig(h, 0, 2);       // storage: 8-bit integers
+    PutBig(h, 3, 2);       // colour channels
+    PutBig(h, 0, 2);       // matte channels
+    PutBig(h, 0, 2);       // auxiliary channels
+    PutBig(h, 0xFFFE, 2);  // revision
     h.resize(580, '\0');
     h += std::string("rgb") + std::string(29, '\0');  // channel space
     h.resize(658, '\0');
@@ -359,20 +361,20 @@ std::string AliasWavefrontFile() {
     h.resize(740, '\0');
     // The scan-line table lists the bottom row first; each row holds its
     // red, green and blue runs, each a length and one literal packet.
-    std::string rows[3];
-    for (int y = 0; y < 3; ++y) {
+    std::vector<std::string> rows(height);
+    for (uint32_t y = 0; y < height; ++y) {
         for (int shift : {16, 8, 0}) {
-            PutBig(rows[y], 5, 2);
-            rows[y] += static_cast<char>(-4);
-            for (int x = 0; x < 4; ++x) rows[y] += static_cast<char>(kPicture[y][x] >> shift);
+            PutBig(rows[y], 1 + width, 2);
+            rows[y] += static_cast<char>(-static_cast<int>(width));
+            for (uint32_t x = 0; x < width; ++x) rows[y] += static_cast<char>(pixel(x, y) >> shift);
         }
     }
-    uint32_t offset = 740 + 3 * 4;
-    for (int y = 2; y >= 0; --y) {
+    uint32_t offset = 740 + height * 4;
+    for (uint32_t y = height; y-- > 0;) {
         PutBig(h, offset, 4);
         offset += static_cast<uint32_t>(rows[y].size());
     }
-    for (int y = 2; y >= 0; --y) h += rows[y];
+    for (uint32_t y = height; y-- > 0;) h += rows[y];
     return h;
 }
 

@@ -49,8 +49,9 @@ std::string EpsWithBitmap(bool withPreview = true);
 // full-size 24-bit composite of kPicture, stored plain, beside a layer of
 // another colour that the composite must win over.
 std::string PaintShopProFile(int major);
-// An Alias/Wavefront picture of kPicture (run-length encoded, 8 bits).
-std::string AliasWavefrontFile();
+// An Alias/Wavefront picture of kPicture (run-length encoded, 8 bits);
+// Turned: 3 wide and 4 tall, pixel (x, y) of kPicture's (y, x).
+std::string AliasWavefrontFile(bool turned = false);
 // A Dr. Halo picture of kGreyPicture (no palette file: grey levels).
 std::string DrHaloFile();
 // An Animator picture of kGreyPicture's levels through a 6-bit palette in

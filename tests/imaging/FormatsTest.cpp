@@ -1,7 +1,9 @@
 // One row per picture format that the loader reads beside Qt's: the file
 // made on the spot, the size and pixels it must give, and what the same
 // file cut short and one whose header claims a huge picture give instead.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/FileBytes.h"
+#include "imaging/load/FormatProbe.h"
 #include "imaging/load/PictureLoader.h"
 #include "util/func.h"
 
@@ -134,7 +138,7 @@ const Row kRows[] = {
      },
      "the picture is larger than 200 megapixels (30000 x 30000 pixels)"},
     {"Photoshop named .pdd", "a.pdd", test::PhotoshopFile, Pixels::Colour, 4, 3, nullptr, nullptr},
-    {"Alias/Wavefront (byte by byte)", "a.rla", test::AliasWavefrontFile, Pixels::Colour, 4, 3,
+    {"Alias/Wavefront (byte by byte)", "a.rla", [] { return test::AliasWavefrontFile(); }, Pixels::Colour, 4, 3,
      [](std::string b) {
          PatchBig(b, 10, 32766, 2);
          PatchBig(b, 14, 32766, 2);
@@ -200,6 +204,74 @@ protected:
 
     test::TempFolder folder_;
 };
+
+TEST(FormatProbe, EachFileIsClaimedByItsFormatWhateverItsName) {
+    const struct {
+        const char* label;
+        std::string bytes;
+        PictureFormat format;
+    } cases[] = {
+        {"Targa", test::TargaFile(2, 24, 0, false), PictureFormat::Targa},
+        {"Targa with a map", test::TargaFile(9, 8, 0x20, true), PictureFormat::Targa},
+        {"TIFF", test::EncodeWith(test::PictureImage(), "TIFF"), PictureFormat::Tiff},
+        {"DOS EPS", test::EpsWithTiff("II*"), PictureFormat::Eps},
+        {"text EPS", test::EpsWithBitmap(), PictureFormat::Eps},
+        {"PCX", test::MagickEncode(test::PictureImage(), "PCX"), PictureFormat::Pcx},
+        {"Alias/Wavefront", test::AliasWavefrontFile(), PictureFormat::AliasWavefront},
+        {"SGI", test::MagickEncode(test::PictureImage(), "SGI"), PictureFormat::Sgi},
+        {"Photoshop", test::PhotoshopFile(), PictureFormat::Photoshop},
+        {"PPM", test::EncodeWith(test::PictureImage(), "PPM"), PictureFormat::Netpbm},
+        {"Autodesk", test::AutodeskFile(), PictureFormat::Autodesk},
+        {"Photo-CD", test::MagickEncode(test::PictureImage().scaled(768, 512), "PCD"), PictureFormat::PhotoCd},
+        {"GIF", test::EncodeGif(test::FewColourPicture(8, 8)), PictureFormat::Gif},
+        {"Paint Shop Pro", test::PaintShopProFile(4), PictureFormat::PaintShopPro},
+        {"PNG", test::EncodeWith(test::PictureImage(), "PNG"), PictureFormat::Png},
+        // Dr. Halo files begin with their size only; icons and cursors begin
+        // with two zero bytes as Targa files do, but are none.
+        {"Dr. Halo", test::DrHaloFile(), PictureFormat::Unknown},
+        {"icon", test::EncodeWith(test::PictureImage(), "ICO"), PictureFormat::Unknown},
+        {"cursor", test::IconFile(2, {test::EncodeWith(test::PictureImage(), "PNG")}), PictureFormat::Unknown},
+        {"BMP", test::EncodeWith(test::PictureImage(), "BMP"), PictureFormat::Unknown},
+        {"JPEG", test::EncodeWith(test::PictureImage(), "JPEG"), PictureFormat::Unknown},
+    };
+    test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        folder.Write("probe.bin", c.bytes);
+        const int handle = ::open(folder.File("probe.bin").c_str(), O_RDONLY);
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(ProbeFormat(FileBytes(handle, static_cast<int64_t>(c.bytes.size()))), c.format);
+        ::close(handle);
+    }
+}
+
+TEST_F(Formats, ContentDecidesAndTheExtensionTableServesFilesWithoutAKnownHeader) {
+    Bitmap32 dest;
+    // A Targa under a PCX name, a Photoshop document under a Targa name.
+    EXPECT_EQ(Load("really-targa.jpg.pcx", test::TargaFile(2, 24, 0, false), dest), "");
+    EXPECT_EQ(dest.Pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Load("really-photoshop.tga", test::PhotoshopFile(), dest), "");
+    EXPECT_EQ(dest.Pixel(3, 2), 0xFFC0C0C0u);
+    // Dr. Halo is known by its name alone.
+    EXPECT_EQ(Load("halo.jpg.cut", test::DrHaloFile(), dest), "");
+    EXPECT_EQ(Load("halo.jpg", test::DrHaloFile(), dest), "this is not a picture this program can read");
+    // A name of a format whose header the file lacks: that format's decoder
+    // says what is wrong.
+    EXPECT_EQ(Load("words.psp", "These are words, not a picture.", dest),
+              "this is not a picture this program can read");
+    EXPECT_EQ(Load("short.tga", std::string("\0\0\x02", 3), dest), "the picture is damaged or cut short");
+}
+
+// GraphicsMagick's reader of this format put row y at y modulo the width,
+// scrambling every picture taller than wide without a word.
+TEST_F(Formats, AnAliasWavefrontPictureTallerThanWideKeepsItsRows) {
+    Bitmap32 dest;
+    ASSERT_EQ(Load("tall.rla", test::AliasWavefrontFile(true), dest), "");
+    ASSERT_EQ(dest.Width(), 3);
+    ASSERT_EQ(dest.Height(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(dest.Pixel(x, y), kPicture[x][y]) << "at " << x << ", " << y;
+}
 
 TEST_F(Formats, AnEpsFileWithoutAPreviewIsRefusedWithAReasonThatSaysSo) {
     Bitmap32 dest(5, 5);

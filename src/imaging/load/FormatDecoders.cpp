@@ -1,5 +1,6 @@
 #include "imaging/load/FormatDecoders.h"
 
+#include "imaging/load/AliasWavefrontDecoder.h"
 #include "imaging/load/AutodeskDecoder.h"
 #include "imaging/load/EpsPreview.h"
 #include "imaging/load/LoadFailures.h"
@@ -16,7 +17,8 @@ bool HasOwnDecoder(PictureFormat format) {
         case PictureFormat::Autodesk:
         case PictureFormat::Photoshop:
         case PictureFormat::Eps:
-        case PictureFormat::PaintShopPro: return true;
+        case PictureFormat::PaintShopPro:
+        case PictureFormat::AliasWavefront: return true;
         default: return MagickReads(format);
     }
 }
@@ -28,6 +30,7 @@ QImage DecodeOwnFormat(PictureFormat format, const FileBytes& file, std::string&
         case PictureFormat::Photoshop: return DecodePhotoshop(file, failure);
         case PictureFormat::Eps: return DecodeEpsPreview(file, failure);
         case PictureFormat::PaintShopPro: return DecodePaintShopPro(file, failure);
+        case PictureFormat::AliasWavefront: return DecodeAliasWavefront(file, failure);
         default: return DecodeWithMagick(format, file, failure);
     }
 }

@@ -28,12 +28,11 @@ constexpr int32_t kLogLevel = 5;
 // other reader and writer is removed when the library starts, so that no
 // content can ever lead it to a format (or an outside helper program) of
 // its own choosing.
-const char* const kKeptCoders[] = {"PCX", "RLA", "SGI", "PCD", "PCDS", "CUT"};
+const char* const kKeptCoders[] = {"PCX", "SGI", "PCD", "PCDS", "CUT"};
 
 const char* CoderOf(PictureFormat format) {
     switch (format) {
         case PictureFormat::Pcx: return "PCX";
-        case PictureFormat::AliasWavefront: return "RLA";
         case PictureFormat::Sgi: return "SGI";
         case PictureFormat::PhotoCd: return "PCD";
         case PictureFormat::DrHalo: return "CUT";

@@ -1,6 +1,6 @@
 #pragma once
 // The formats read through GraphicsMagick's library: ZSoft Paintbrush,
-// Alias/Wavefront, SGI, Kodak Photo-CD and Dr. Halo. The library
+// SGI, Kodak Photo-CD and Dr. Halo. The library
 // stays behind this one unit: it is started once with only these readers
 // left registered, its limits set to the program's picture limits, and its
 // messages go to the log, never to the terminal.

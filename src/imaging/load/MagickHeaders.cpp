@@ -63,8 +63,6 @@ int64_t LeastBytes(PictureFormat format, const FileBytes& file, const PictureSiz
             return 512 + (h.size() >= 3 && h[2] == 1 ? rows * 8 + rows * 2 * packets(size.Width, 127)
                                                      : rows * size.Width * bytes);
         }
-        case PictureFormat::AliasWavefront:  // the header, a row table, a length and runs for each channel
-            return 740 + size.Height * (4 + 3 * (2 + 2 * packets(size.Width, 128)));
         default: return 0;
     }
 }
@@ -84,10 +82,6 @@ std::optional<PictureSize> StatedMagickSize(PictureFormat format, const FileByte
         case PictureFormat::Sgi:  // magic, storage, bytes a channel, dimension, x, y, z
             if (h.size() < 10) return std::nullopt;
             return PictureSize{Big16At(h, 6), Big16At(h, 8)};
-        case PictureFormat::AliasWavefront:  // the active window: left, right, bottom, top
-            if (h.size() < 16) return std::nullopt;
-            return PictureSize{Span(static_cast<int16_t>(Big16At(h, 8)), static_cast<int16_t>(Big16At(h, 10))),
-                               Span(static_cast<int16_t>(Big16At(h, 12)), static_cast<int16_t>(Big16At(h, 14)))};
         case PictureFormat::DrHalo:  // width, height
             if (h.size() < 4) return std::nullopt;
             return PictureSize{Little16(h, 0), Little16(h, 2)};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "imaging/load/LoadFailures.h"
@@ -327,8 +328,11 @@ QImage ToPicture(const Document& d, const std::vector<Layer>& layers) {
 
 QImage DecodePaintShopPro(const FileBytes& file, std::string& failure) {
     const std::string h = file.At(0, kSignatureBytes + 4);
-    if (h.size() < kSignatureBytes + 4 || h.compare(0, 27, "Paint Shop Pro Image File\n\x1a") != 0) {
-        failure = h.size() < kSignatureBytes + 4 ? kDamaged : kUnknownFormat;
+    const std::string_view signature = "Paint Shop Pro Image File\n\x1a";
+    if (h.size() < kSignatureBytes + 4 || h.compare(0, signature.size(), signature) != 0) {
+        // A file that begins like one but ends in its header was cut short.
+        const bool begun = signature.substr(0, std::min(h.size(), signature.size())) == h.substr(0, signature.size());
+        failure = begun && !h.empty() ? kDamaged : kUnknownFormat;
         return {};
     }
     Document d(file);
