@@ -319,8 +319,8 @@ bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector
             try {
                 band(first, last);
             } catch (...) {
-                // The rows this band holds would never be let go: the decoder
-                // would wait for them while the other bands wait for its rows.
+                // The rows this band holds go at once: nothing reads them any
+                // more, and whoever follows the readers must not wait for it.
                 sourceRows->reader.Release(RowGate::kAllRows);
                 throw;
             }
