@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
@@ -17,10 +18,24 @@ QToolButton* MakeButton(QWidget* parent, const char* name, int width) {
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setFixedSize(width, 34);
+    // The keys belong to the strip: a click on a tool leaves the focus there.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
+// The map's own colours: green above 4.3, yellow above 3.2, red below.
+QString Swatch(const char* colour, const QString& word) {
+    return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;</span>&nbsp;%2")
+        .arg(QLatin1String(colour), word.toHtmlEscaped());
+}
+
 }  // namespace
+
+QString MapLegendText() {
+    return Swatch("#007f00", QCoreApplication::translate("ToolRow", "резко")) + QStringLiteral("&nbsp;&nbsp;") +
+           Swatch("#ffff00", QCoreApplication::translate("ToolRow", "средне")) + QStringLiteral("&nbsp;&nbsp;") +
+           Swatch("#ff0000", QCoreApplication::translate("ToolRow", "нерезко"));
+}
 
 QPixmap BlinkButtonPicture() {
     // Cell colours of the map, the same three bands as the real one.
@@ -43,7 +58,8 @@ QPixmap BlinkButtonPicture() {
 
 ToolRow::ToolRow(QWidget* parent)
     : QWidget(parent), blink_(MakeButton(this, "TntSpeedButton", 34)),
-      check_(MakeButton(this, "TntSpeedButtonFile", 68)), menu_(new QMenu(this)) {
+      check_(MakeButton(this, "TntSpeedButtonFile", 68)), open_(MakeButton(this, "OpenButton", 68)),
+      legend_(new QLabel(this)), openAction_(new QAction(this)), menu_(new QMenu(this)) {
     setObjectName(QStringLiteral("JvCoolBars"));
     setFixedHeight(kHeight);
 
@@ -53,11 +69,26 @@ ToolRow::ToolRow(QWidget* parent)
     blink_->setToolTip(QCoreApplication::translate("ToolRow", "Мигание карты резкости"));
     check_->setText(QCoreApplication::translate("ToolRow", "Проверить"));
     check_->setToolTip(QCoreApplication::translate("ToolRow", "Проверить новую версию в интернете"));
+    openAction_->setObjectName(QStringLiteral("OpenAction"));
+    openAction_->setText(QCoreApplication::translate("ToolRow", "Открыть"));
+    openAction_->setShortcut(QKeySequence::Open);
+    openAction_->setToolTip(QCoreApplication::translate("ToolRow", "Открыть снимки (%1)")
+                                .arg(openAction_->shortcut().toString(QKeySequence::NativeText)));
+    open_->setDefaultAction(openAction_);
+    legend_->setObjectName(QStringLiteral("MapLegend"));
+    legend_->setTextFormat(Qt::RichText);
+    legend_->setText(MapLegendText());
+    legend_->setToolTip(
+        QCoreApplication::translate("ToolRow",
+                                    "Карта резкости: зелёный — резко (оценка выше 4.3), жёлтый — средне (выше 3.2), "
+                                    "красный — нерезко (3.2 и ниже)"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(13);  // the two bands: 47 and the rest
     layout->addWidget(blink_);
+    layout->addWidget(legend_);
+    layout->addWidget(open_);
     layout->addWidget(check_);
     layout->addStretch(1);
 

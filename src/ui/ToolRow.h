@@ -1,10 +1,11 @@
 #pragma once
 // The band of tools under the strip: the blink button (a small sharpness map
-// as its picture) and the update-check button. Its context menu offers
-// "Выход".
+// as its picture), the open button and the update-check button. Its context
+// menu offers "Выход".
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QToolButton;
 
@@ -19,8 +20,13 @@ public:
 
     QToolButton* BlinkButton() const { return blink_; }  // TntSpeedButton
     QToolButton* CheckButton() const { return check_; }  // TntSpeedButtonFile
-    QAction* ExitAction() const { return exit_; }        // N1
-    QMenu* ExitMenu() const { return menu_; }            // TntPopupMenuFile
+    QToolButton* OpenButton() const { return open_; }
+    // The map's three colours and what they mean, beside the blink button.
+    QLabel* Legend() const { return legend_; }
+    // Opens pictures through a file dialog; Ctrl+O.
+    QAction* OpenAction() const { return openAction_; }
+    QAction* ExitAction() const { return exit_; }  // N1
+    QMenu* ExitMenu() const { return menu_; }      // TntPopupMenuFile
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -28,9 +34,15 @@ protected:
 private:
     QToolButton* blink_;
     QToolButton* check_;
+    QToolButton* open_;
+    QLabel* legend_;
+    QAction* openAction_;
     QMenu* menu_;
     QAction* exit_;
 };
+
+// The legend's text: a swatch of each map colour with its word, as rich text.
+QString MapLegendText();
 
 // The 32 x 32 picture of the blink button: a little red / yellow / green map.
 QPixmap BlinkButtonPicture();
