@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "analysis/map/ResultColours.h"
+
 namespace orlenta::ui {
 
 namespace {
@@ -23,18 +25,39 @@ QToolButton* MakeButton(QWidget* parent, const char* name, int width) {
     return button;
 }
 
-// The map's own colours: green above 4.3, yellow above 3.2, red below.
-QString Swatch(const char* colour, const QString& word) {
-    return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;</span>&nbsp;%2")
-        .arg(QLatin1String(colour), word.toHtmlEscaped());
+QPixmap Swatch(QRgb colour) {
+    QPixmap swatch(12, 12);
+    swatch.fill(QColor::fromRgba(colour));
+    return swatch;
+}
+
+// Each colour's square beside its word.
+QWidget* MakeLegend(QWidget* parent) {
+    auto* legend = new QWidget(parent);
+    legend->setObjectName(QStringLiteral("MapLegend"));
+    auto* layout = new QHBoxLayout(legend);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (const LegendEntry& entry : MapLegendEntries()) {
+        auto* swatch = new QLabel(legend);
+        swatch->setPixmap(Swatch(entry.colour));
+        layout->addWidget(swatch);
+        layout->addWidget(new QLabel(entry.word, legend));
+        layout->addSpacing(6);
+    }
+    legend->setToolTip(
+        QCoreApplication::translate("ToolRow",
+                                    "Карта резкости: зелёный — резко (оценка выше 4.3), жёлтый — средне (выше 3.2), "
+                                    "красный — нерезко (3.2 и ниже)"));
+    return legend;
 }
 
 }  // namespace
 
-QString MapLegendText() {
-    return Swatch("#007f00", QCoreApplication::translate("ToolRow", "резко")) + QStringLiteral("&nbsp;&nbsp;") +
-           Swatch("#ffff00", QCoreApplication::translate("ToolRow", "средне")) + QStringLiteral("&nbsp;&nbsp;") +
-           Swatch("#ff0000", QCoreApplication::translate("ToolRow", "нерезко"));
+std::vector<LegendEntry> MapLegendEntries() {
+    return {{kMapGreen, QCoreApplication::translate("ToolRow", "резко")},
+            {kMapYellow, QCoreApplication::translate("ToolRow", "средне")},
+            {kMapRed, QCoreApplication::translate("ToolRow", "нерезко")}};
 }
 
 QPixmap BlinkButtonPicture() {
@@ -59,7 +82,7 @@ QPixmap BlinkButtonPicture() {
 ToolRow::ToolRow(QWidget* parent)
     : QWidget(parent), blink_(MakeButton(this, "TntSpeedButton", 34)),
       check_(MakeButton(this, "TntSpeedButtonFile", 68)), open_(MakeButton(this, "OpenButton", 68)),
-      legend_(new QLabel(this)), openAction_(new QAction(this)), menu_(new QMenu(this)) {
+      legend_(MakeLegend(this)), openAction_(new QAction(this)), menu_(new QMenu(this)) {
     setObjectName(QStringLiteral("JvCoolBars"));
     setFixedHeight(kHeight);
 
@@ -75,13 +98,6 @@ ToolRow::ToolRow(QWidget* parent)
     openAction_->setToolTip(QCoreApplication::translate("ToolRow", "Открыть снимки (%1)")
                                 .arg(openAction_->shortcut().toString(QKeySequence::NativeText)));
     open_->setDefaultAction(openAction_);
-    legend_->setObjectName(QStringLiteral("MapLegend"));
-    legend_->setTextFormat(Qt::RichText);
-    legend_->setText(MapLegendText());
-    legend_->setToolTip(
-        QCoreApplication::translate("ToolRow",
-                                    "Карта резкости: зелёный — резко (оценка выше 4.3), жёлтый — средне (выше 3.2), "
-                                    "красный — нерезко (3.2 и ниже)"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);

@@ -227,7 +227,7 @@ TEST_F(ScoreToolTest, JsonOfAPlainBlackPictureIsExact) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Black cells score exactly 0: every inner cell of the 9 x 9 grid is red.
     EXPECT_EQ(run.out,
-              "{\"path\":\"black.jpg\",\"width\":30,\"height\":30,\"columns\":9,\"rows\":9,"
+              "{\"path\":\"black.jpg\",\"width\":30,\"height\":30,\"orientation\":1,\"columns\":9,\"rows\":9,"
               "\"mean_score\":0,\"badge\":\"0.0\",\"badge_colour\":\"purple\","
               "\"map_cells\":{\"green\":0,\"yellow\":0,\"red\":49}}\n");
 }

@@ -38,9 +38,10 @@ const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
 // What remains of a Russian text once the words that stay in Latin letters
 // are taken out.
 QString WithoutFixedWords(QString text) {
-    static const QRegularExpression fixed(QStringLiteral(
-        "https?://\\S+|/"
-        "\\S*|127\\.0\\.0\\.1|\\bOrlenta\\b|\\bXMP\\b|\\bUTF-8\\b|\\bJPEG\\b|\\bMNG\\b|\\bTMPDIR\\b|^OK$"));
+    static const QRegularExpression fixed(
+        QStringLiteral("https?://\\S+|/"
+                       "\\S*|127\\.0\\.0\\.1|\\bOrlenta\\b|\\bXMP\\b|\\bUTF-8\\b|\\bJPEG\\b|\\bMNG\\b|\\bCtrl\\+\\w\\b|"
+                       "\\bTMPDIR\\b|^OK$"));
     return text.replace(fixed, QString());
 }
 
