@@ -164,18 +164,12 @@ BENCHMARK(BM_DrawMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The work picture fitted together with the map's fit without its squares
 // (as Start does while the picture is read), then the map from that base.
 std::unique_ptr<MapBaseSums> MapBaseOf(const TSharpPic& pic) {
-    auto base = std::make_unique<MapBaseSums>();
     const Bitmap32& source = *pic.SourceBitmap;
-    base->sourceWidth = source.Width();
-    base->sourceHeight = source.Height();
-    base->boxWidth = 1200;
-    base->boxHeight = 900;
-    base->rows = MapSquareSpans(pic.RowCentres, pic.GridStep);
-    base->columns = MapSquareSpans(pic.ColumnCentres, pic.GridStep);
+    std::unique_ptr<MapBaseSums> base;
     Bitmap32 work(1200, 900);
-    FitRowsFastWithHoles(
-        source.Width(), source.Height(), [&](int y, uint32_t*) { return source.ScanLine(y); }, work, base->rows,
-        base->columns, base->sums, Options().threads);
+    FitWithMapBase(
+        source.Width(), source.Height(), [&](int y, uint32_t*) { return source.ScanLine(y); }, pic.Grid(), work,
+        Options().threads, base);
     return base;
 }
 

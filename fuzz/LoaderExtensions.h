@@ -7,9 +7,9 @@
 
 namespace orlenta::fuzz {
 
-inline constexpr std::string_view kLoaderExtensions[] = {"bin",  "jpg", "png", "bmp", "gif", "tif", "tga", "webp",
-                                                         "ppm",  "pgm", "pbm", "ico", "xpm", "xbm", "cur", "wbmp",
-                                                         "icns", "jp2", "svg", "dds", "pcx", "psd"};
+inline constexpr std::string_view kLoaderExtensions[] = {
+    "bin",  "jpg",  "png", "bmp", "gif", "tif", "tga", "webp", "ppm", "pgm", "pbm", "ico", "xpm", "xbm", "cur",
+    "wbmp", "icns", "jp2", "svg", "dds", "pcx", "psd", "eps",  "psp", "cel", "sgi", "rla", "pcd", "cut"};
 inline constexpr size_t kLoaderExtensionCount = std::size(kLoaderExtensions);
 
 }  // namespace orlenta::fuzz

@@ -96,19 +96,18 @@ void Check32(const std::string& path, const Header& header, Bitmap32& read32, bo
 }
 
 // The read-ahead decoder, as the analysis drives it: opened, started, its
-// rows followed by a reader as they are published (and, with a keep,
+// rows followed by a reader as they are published (and, when they may go,
 // handed back behind it), finished. It accepts exactly what
 // ReadJpegBitmap32 accepts (or refuses before decoding, and the caller then
 // falls back to that reader), and every row it publishes is that reader's.
-// Keep: 0 keeps every row; -1 the whole height, as the analysis does; else
-// that many rows.
+// Keep: 0 keeps every row; any other value lets the rows read go.
 void CheckReadAhead(const std::string& path, const Bitmap32& read32, bool accepted, int keep) {
     JpegReadAhead ahead;
     if (!ahead.Open(path)) return;
     Bitmap32 bitmap;
     RowGate& rows = ahead.Rows();
     RowReader reader(keep != 0 ? &rows : nullptr);
-    ahead.Start(bitmap, keep < 0 ? ahead.Height() : keep);
+    ahead.Start(bitmap, keep != 0);
     const size_t rowBytes = static_cast<size_t>(ahead.Width()) * 4;
     for (int y = 0; y < ahead.Height() && rows.WaitFor(y + 1); ++y) {
         if (accepted && std::memcmp(bitmap.ScanLine(y), read32.ScanLine(y), rowBytes) != 0) std::abort();

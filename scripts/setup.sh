@@ -11,6 +11,11 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core
   libjpeg62-turbo-dev
+  # ZSoft Paintbrush, SGI, Alias/Wavefront, Kodak Photo-CD and Dr. Halo
+  # pictures (the package's runtime library comes in through dpkg-shlibdeps).
+  libgraphicsmagick1-dev
+  # Paint Shop Pro pictures store their channels deflated.
+  zlib1g-dev
   libexiv2-dev libimage-exiftool-perl
   libgtest-dev libgmock-dev libbenchmark-dev
   # The window's caption test runs the program on a real X server and reads

@@ -235,6 +235,10 @@
         <source>Не хватает памяти</source>
         <translation>Out of memory</translation>
     </message>
+    <message>
+        <source>в этом файле PostScript нет картинки для предпросмотра, а PostScript программа не выполняет</source>
+        <translation>this PostScript file carries no preview picture, and this program does not run PostScript</translation>
+    </message>
 </context>
 <context>
     <name>FileTriage</name>

@@ -235,6 +235,10 @@
         <source>Не хватает памяти</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>в этом файле PostScript нет картинки для предпросмотра, а PostScript программа не выполняет</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FileTriage</name>

@@ -113,8 +113,10 @@ void DeleteQuietly(const std::string& fileName) {
     if (!fileName.empty()) ::unlink(fileName.c_str());
 }
 
-// The stages one after another, when the picture could not be read ahead.
-void ReadFitAndScoreInTurn(TSharpPic& pic) {
+// The stages one after another, when the picture could not be read ahead:
+// the grid is made inside ComputeScores, the map's base (when the fast way
+// wants one) by DrawMap.
+void ReadFitScoreAndSmoothInTurn(TSharpPic& pic) {
     LoadSource(pic);
     if (StopRequested) return;
     if (!pic.ScoresOnly) {
@@ -177,8 +179,9 @@ void RunStages(TSharpPic& pic) {
     const std::jthread formula = pic.Options.threads > 1 && !pic.Options.reference
                                      ? StartAside([] { FastCellFormula::Instance(); })
                                      : std::jthread();
-    // Read ahead, the scores come out smoothed already.
-    if (!ReadFitAndScore(pic, SystemPath(pic))) ReadFitAndScoreInTurn(pic);
+    // Read ahead, the grid is made as soon as the picture's size is known,
+    // and the fit, the scores and their smoothing follow the decoder.
+    if (!ReadFitScoreAndSmooth(pic, SystemPath(pic))) ReadFitScoreAndSmoothInTurn(pic);
     if (StopRequested) return;
     if (!pic.ScoresOnly && !DrawAndStore(pic)) return;
     pic.SourceBitmap.reset();
@@ -213,8 +216,10 @@ void TSharpPic::Start() {
 
 void TSharpPic::BuildGrid() {
     if (!SourceBitmap) throw AssertionError("There is no picture to analyse");
-    orlenta::BuildGrid(SourceBitmap->Width(), SourceBitmap->Height(), GridStep, RowCentres, ColumnCentres, Cells);
+    // What was made from an earlier grid goes with it.
     MapShades = {};
+    MapBase.reset();
+    orlenta::BuildGrid(SourceBitmap->Width(), SourceBitmap->Height(), GridStep, RowCentres, ColumnCentres, Cells);
 }
 
 void TSharpPic::SampleBlurPass(int pass) {
@@ -222,19 +227,26 @@ void TSharpPic::SampleBlurPass(int pass) {
     orlenta::SampleBlurPass(BlurBitmap.get(), *BlurPixels, *SourceBitmap, RowCentres, ColumnCentres, Cells, pass);
 }
 
-void TSharpPic::ComputeScores(const FollowedRows* sourceRows, int smoothPasses) {
+void TSharpPic::ComputeScores() {
     BuildGrid();
     MeanScore = 0.0;
-    MeanScore = orlenta::ComputeScores(*SourceBitmap, RowCentres, ColumnCentres, GridStep, Cells, smoothPasses,
-                                       MapShades, Options, sourceRows);
+    MeanScore = orlenta::ComputeScores(*SourceBitmap, Grid(), Cells, Options);
+}
+
+void TSharpPic::ComputeAndSmoothScores(const FollowedRows& sourceRows) {
+    if (!SourceBitmap || Cells.Rows() != static_cast<int>(RowCentres.size()) ||
+        Cells.Columns() != static_cast<int>(ColumnCentres.size()))
+        throw AssertionError("The grid must be built before the scores");
+    MeanScore = 0.0;
+    MeanScore =
+        orlenta::ComputeAndSmoothScores(*SourceBitmap, Grid(), Cells, SmoothPasses, MapShades, Options, sourceRows);
 }
 
 void TSharpPic::SmoothScores(int passes) { orlenta::SmoothScores(Cells, passes, MapShades, Options.reference); }
 
 void TSharpPic::DrawMap() {
     if (!MapBitmap) throw AssertionError("There is no bitmap to draw the map into");
-    orlenta::DrawMap(SourceBitmap.get(), std::move(MapBase), RowCentres, ColumnCentres, GridStep, Cells, MapShades,
-                     *MapBitmap, Options);
+    orlenta::DrawMap(SourceBitmap.get(), std::move(MapBase), Grid(), Cells, MapShades, *MapBitmap, Options);
 }
 
 void TSharpPic::DrawBadge(double mean) {

@@ -40,18 +40,24 @@ public:
     // Releases the large buffers once the results are on disk.
     void Compact();
 
-    // Analysis stages.
+    // Analysis stages. The grid is made once per picture, from the size of
+    // SourceBitmap, and every stage after it reads that grid.
     void BuildGrid();
     void SampleBlurPass(int pass);
-    // With SourceRows, source rows are read only once published there (the
-    // picture is still being decoded; RowsAbandoned when its rows stop),
-    // and released once the scores no longer need them. With SmoothPasses,
-    // the scores come out as SmoothScores(SmoothPasses) would leave them
-    // (the mean is the mean of the scores before).
-    void ComputeScores(const FollowedRows* sourceRows = nullptr, int smoothPasses = 0);
+    // BuildGrid, then the features, the scores and the mean.
+    void ComputeScores();
+    // The scores of the grid BuildGrid made, smoothed SmoothPasses times, as
+    // ComputeScores and SmoothScores(SmoothPasses) leave them, in one walk
+    // down the grid; source rows are read only once published in
+    // SourceRows (the picture is still being decoded; RowsAbandoned when
+    // its rows stop), and released once the scores no longer need them.
+    void ComputeAndSmoothScores(const FollowedRows& sourceRows);
     void SmoothScores(int passes);
     void DrawMap();
     void DrawBadge(double mean);
+
+    // The grid of BuildGrid, as the stages read it.
+    GridLines Grid() const { return {RowCentres, ColumnCentres, GridStep}; }
 
     std::unique_ptr<Bitmap32> SourceBitmap;
     std::unique_ptr<Dib> BlurBitmap;
@@ -96,8 +102,9 @@ public:
     // Why the orientation could not be read (a damaged EXIF block); the
     // picture is analysed all the same, as stored.
     std::string OrientationWarning;
-    // Only between the reading of the picture and DrawMap, and only when
-    // the picture was read while it was analysed.
+    // The map's fit without its squares, made with the work picture from
+    // the grid of BuildGrid; only between the reading of the picture and
+    // DrawMap, and only when the picture was read while it was analysed.
     std::unique_ptr<MapBaseSums> MapBase;
     // From SmoothScores to the next grid; nothing else changes the scores
     // in between.

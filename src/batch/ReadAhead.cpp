@@ -20,48 +20,33 @@ namespace {
 // Smaller pictures are held whole: their memory costs little.
 constexpr int64_t kBytesWorthDropping = int64_t{8} << 20;
 
-// How many decoded rows the decoder may hold: 0 to hold the whole picture,
-// none going, else every row, the rows every stage is done with going as
-// the decoding goes on. Rows go only when no stage reads the picture whole:
-// the fit resamples on the fast path (so the map gets its base and never
-// reads the picture again) and the features take it. The decoder is never
-// held back for the readers: on two processors the scores are the slower
-// stage, and a decoder made to wait leaves a processor idle while the work
-// left for after the reading grows (a 24-megapixel photo took a tenth
-// longer with 512 rows held). What is held is how far the readers trail.
-int RowsToKeep(const TSharpPic& picture, int width, int height) {
-    if (int64_t{width} * height * 4 < kBytesWorthDropping) return 0;
-    if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return 0;
+// Whether decoded rows may go back to the system once every stage is done
+// with them, rather than the whole picture being held: only when no stage
+// reads the picture whole, that is when the fit resamples on the fast path
+// (so the map gets its base and never reads the picture again) and the
+// features take it.
+bool RowsMayGo(const TSharpPic& picture, int width, int height) {
+    if (int64_t{width} * height * 4 < kBytesWorthDropping) return false;
+    if (!BlurFeaturesApply(width, height, kFeatureBlurRadius)) return false;
     // No fit, or one that reads its rows once, in order.
-    const bool fitLetsRowsGo = picture.ScoresOnly || FastFitRowSpan(width, height, picture.WorkBitmap->Width(),
-                                                                    picture.WorkBitmap->Height()) > 0;
-    return fitLetsRowsGo ? height : 0;
+    return picture.ScoresOnly ||
+           FastFitRowSpan(width, height, picture.WorkBitmap->Width(), picture.WorkBitmap->Height()) > 0;
 }
 
 // The work picture, in one band from the top so that the fit keeps right
 // behind the decoder, and from the same rows the map's fit without its
-// squares (the squares of the grid that the scores will have).
+// squares (the squares of the grid that the scores fill).
 void FitWorkAndMapBase(TSharpPic& picture, const FollowedRows& rows) {
     Bitmap32& source = *picture.SourceBitmap;
-    const int width = source.Width(), height = source.Height();
-    auto base = std::make_unique<MapBaseSums>();
-    base->sourceWidth = width;
-    base->sourceHeight = height;
-    base->boxWidth = picture.WorkBitmap->Width();
-    base->boxHeight = picture.WorkBitmap->Height();
-    base->rows = MapSquareSpans(GridCentres(height, picture.GridStep), picture.GridStep);
-    base->columns = MapSquareSpans(GridCentres(width, picture.GridStep), picture.GridStep);
     const RowSource following = [&](int y, uint32_t*) {
         rows.gate.Require(y + 1);
         return static_cast<const uint32_t*>(source.ScanLine(y));
     };
     const RowsDone done = [&](int firstStillRead) { rows.reader.Release(firstStillRead); };
-    if (FitRowsFastWithHoles(width, height, following, *picture.WorkBitmap, base->rows, base->columns, base->sums, 1,
-                             done)) {
-        if (!base->sums.Empty()) picture.MapBase = std::move(base);
+    if (FitWithMapBase(source.Width(), source.Height(), following, picture.Grid(), *picture.WorkBitmap, 1,
+                       picture.MapBase, done))
         return;
-    }
-    rows.gate.Require(height);
+    rows.gate.Require(source.Height());
     FitPicture(source, *picture.WorkBitmap, picture.Options);
 }
 
@@ -98,18 +83,23 @@ void ForgetStages(TSharpPic& picture) {
 
 }  // namespace
 
-bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
+bool ReadFitScoreAndSmooth(TSharpPic& picture, const std::string& path) {
     if (picture.Options.threads < 2 || picture.Options.reference) return false;
     JpegReadAhead read;
     if (!read.Open(path)) return false;
+    // A picture too small for a grid is left to the stages in turn, which
+    // say what is wrong with it.
+    if (!GridFits(read.Width(), read.Height(), picture.GridStep)) return false;
     Bitmap32& source = *picture.SourceBitmap;
-    // Sized here, so that the fit may start before the decoder.
+    // Sized here, so that the fit may start before the decoder; the grid is
+    // made from that size, once, for the map's base and for the scores.
     source.SetSize(read.Width(), read.Height());
-    int keep = RowsToKeep(picture, read.Width(), read.Height());
+    picture.BuildGrid();
+    bool rowsGo = RowsMayGo(picture, read.Width(), read.Height());
     RowGate& gate = read.Rows();
     const bool fits = !picture.ScoresOnly;
     // The readers are there before the decoder lets any row go.
-    RowReader fitReader(keep && fits ? &gate : nullptr), scoreReader(keep ? &gate : nullptr);
+    RowReader fitReader(rowsGo && fits ? &gate : nullptr), scoreReader(rowsGo ? &gate : nullptr);
     const FollowedRows fitRows{gate, fitReader}, scoreRows{gate, scoreReader};
     std::exception_ptr fitFailure, scoreFailure;
     std::thread fitter;
@@ -118,13 +108,13 @@ bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
     } catch (const std::system_error&) {
         // No thread to be had: the fit runs after the scores, on rows that
         // must all stay.
-        keep = 0;
+        rowsGo = false;
         fitReader.Release(RowGate::kAllRows);
         scoreReader.Release(RowGate::kAllRows);
     }
-    read.Start(source, keep);
+    read.Start(source, rowsGo);
     try {
-        picture.ComputeScores(&scoreRows, picture.SmoothPasses);
+        picture.ComputeAndSmoothScores(scoreRows);
     } catch (...) {
         scoreFailure = std::current_exception();
     }
@@ -143,7 +133,7 @@ bool ReadFitAndScore(TSharpPic& picture, const std::string& path) {
     picture.SourceHeight = source.Height();
     // With its base the map never reads the picture; and once rows have
     // gone nothing may.
-    if (keep > 0 || picture.MapBase || !fits) source.SetSize(0, 0);
+    if (rowsGo || picture.MapBase || !fits) source.SetSize(0, 0);
     if (fitFailure) std::rethrow_exception(fitFailure);
     if (scoreFailure) std::rethrow_exception(scoreFailure);
     return true;

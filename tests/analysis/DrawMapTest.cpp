@@ -4,8 +4,11 @@
 #include <limits>
 
 #include "AnalysisFixtures.h"
+#include "analysis/map/DrawMap.h"
+#include "analysis/map/MapBase.h"
 #include "analysis/map/ResultColours.h"
 #include "batch/PictSt.h"
+#include "util/Errors.h"
 
 namespace orlenta {
 namespace {
@@ -99,6 +102,56 @@ TEST(DrawMap, MapIsFittedIntoTheBoxAndTheSourceKept) {
     EXPECT_EQ(picture.MapBitmap->Height(), 15);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) ASSERT_EQ(picture.SourceBitmap->Pixel(x, y), before.Pixel(x, y));
+}
+
+// A grid of 30 x 20 cells over noise with scores in all three bands, and
+// its map's base as the reading of the picture makes it, for a 40 x 30 box.
+struct HandedBase {
+    TSharpPic picture;
+    std::unique_ptr<MapBaseSums> base;
+    HandedBase() {
+        SetSource(picture, 96, 66);
+        FillNoise(*picture.SourceBitmap, 5);
+        picture.BuildGrid();
+        int k = 0;
+        for (CellSample& cell : picture.Cells) cell.Score = (k++ % 7) * 0.9;  // 0 to 5.4
+        Bitmap32 work(40, 30);
+        const Bitmap32& source = *picture.SourceBitmap;
+        EXPECT_TRUE(FitWithMapBase(
+            source.Width(), source.Height(), [&](int y, uint32_t*) { return source.ScanLine(y); }, picture.Grid(), work,
+            2, base));
+    }
+};
+
+TEST(DrawMap, FromAHandedBaseWithoutThePictureAsThePlainWay) {
+    HandedBase made;
+    TSharpPic& picture = made.picture;
+    ASSERT_TRUE(made.base);
+    Bitmap32 plain(40, 30);
+    DrawMapPlain(*picture.SourceBitmap, picture.Grid(), picture.Cells, plain, AnalysisOptions{});
+    picture.MapBitmap = std::make_unique<Bitmap32>(40, 30);
+    picture.MapBase = std::move(made.base);
+    picture.SourceBitmap.reset();  // the base alone must do
+    picture.DrawMap();
+    ASSERT_EQ(picture.MapBitmap->Width(), plain.Width());
+    ASSERT_EQ(picture.MapBitmap->Height(), plain.Height());
+    for (int y = 0; y < plain.Height(); ++y)
+        for (int x = 0; x < plain.Width(); ++x)
+            ASSERT_EQ(picture.MapBitmap->Pixel(x, y), plain.Pixel(x, y)) << x << ", " << y;
+}
+
+TEST(DrawMap, ABaseFittedIntoAnotherBoxIsRefused) {
+    HandedBase made;
+    made.picture.MapBitmap = std::make_unique<Bitmap32>(20, 20);
+    made.picture.MapBase = std::move(made.base);
+    EXPECT_THROW(made.picture.DrawMap(), AssertionError);
+}
+
+TEST(DrawMap, ANewGridDropsTheBaseOfTheOldOne) {
+    HandedBase made;
+    made.picture.MapBase = std::move(made.base);
+    made.picture.BuildGrid();
+    EXPECT_FALSE(made.picture.MapBase);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/FormatFixtures.h"
 #include "common/JpegFixtures.h"
 #include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
@@ -53,6 +54,21 @@ std::vector<Format> Formats() {
         {"ICNS", "icns", EncodeWith(picture.scaled(32, 32), "ICNS"), false},
         {"JPEG", "jpg", test::EncodeJpeg(photo), false},
         {"CMYK JPEG", "jpg", test::EncodeJpeg(photo, 90, test::JpegKind::Cmyk), false},
+        // The formats read beside Qt's, each of the 4 x 3 test picture.
+        {"run-length Targa", "tga", test::TargaFile(10, 24, 0, false), false},
+        {"colour-mapped Targa with footer", "tga", test::TargaFile(1, 8, 0x20, true), false},
+        {"PCX", "pcx", test::MagickEncode(test::PictureImage(), "PCX"), false},
+        {"SGI", "sgi", test::MagickEncode(test::PictureImage(), "SGI"), false},
+        {"Alias/Wavefront", "rla", test::AliasWavefrontFile(), false},
+        {"Dr. Halo", "cut", test::DrHaloFile(), false},
+        {"Autodesk Animator", "cel", test::AutodeskFile(), false},
+        {"Photoshop", "psd", test::PhotoshopFile(), false},
+        {"Paint Shop Pro 5", "psp", test::PaintShopProFile(3), false},
+        {"Paint Shop Pro 7", "psp", test::PaintShopProFile(4), false},
+        {"Paint Shop Pro 8", "psp", test::PaintShopProFile(5), false},
+        {"EPS with a TIFF preview", "eps", test::EpsWithTiff(EncodeWith(test::PictureImage(), "TIFF")), false},
+        {"EPS with a bitmap preview", "eps", test::EpsWithBitmap(), false},
+        {"Photo-CD", "pcd", test::MagickEncode(test::PictureImage().scaled(768, 512), "PCD"), false},
     };
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FormatFixtures.h"
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/bitmap/Bitmap32.h"
@@ -249,6 +250,96 @@ std::string Mng(uint32_t canvasWidth, uint32_t canvasHeight, uint32_t width, uin
            Png(width, height).substr(8, std::string::npos) + chunk("MEND", "");
 }
 
+// A file made by Make (a picture of 4 x 3) whose header is made to state
+// Width x Height: Sides writes them.
+std::string Restated(const std::string& bytes, const std::function<void(std::string&, uint32_t, uint32_t)>& sides,
+                     uint32_t width, uint32_t height) {
+    std::string patched = bytes;
+    sides(patched, width, height);
+    return patched;
+}
+
+void SetLittle16(std::string& b, size_t at, uint32_t v) {
+    b[at] = static_cast<char>(v);
+    b[at + 1] = static_cast<char>(v >> 8);
+}
+
+void SetBig(std::string& b, size_t at, uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) b[at + i] = static_cast<char>(v >> (8 * (size - 1 - i)));
+}
+
+std::string PcxOf(uint32_t w, uint32_t h) {
+    return Restated(
+        test::MagickEncode(test::PictureImage(), "PCX"),
+        [](std::string& b, uint32_t w, uint32_t h) {
+            SetLittle16(b, 8, w - 1);
+            SetLittle16(b, 10, h - 1);
+        },
+        w, h);
+}
+
+std::string SgiOf(uint32_t w, uint32_t h) {
+    return Restated(
+        test::MagickEncode(test::PictureImage(), "SGI"),
+        [](std::string& b, uint32_t w, uint32_t h) {
+            SetBig(b, 6, w, 2);
+            SetBig(b, 8, h, 2);
+        },
+        w, h);
+}
+
+std::string PsdOf(uint32_t w, uint32_t h) {
+    return Restated(
+        test::PhotoshopFile(),
+        [](std::string& b, uint32_t w, uint32_t h) {
+            SetBig(b, 14, h, 4);
+            SetBig(b, 18, w, 4);
+        },
+        w, h);
+}
+
+std::string RlaOf(uint32_t w, uint32_t h) {
+    return Restated(
+        test::AliasWavefrontFile(),
+        [](std::string& b, uint32_t w, uint32_t h) {
+            SetBig(b, 10, w - 1, 2);
+            SetBig(b, 14, h - 1, 2);
+        },
+        w, h);
+}
+
+std::string CutOf(uint32_t w, uint32_t h) {
+    return Restated(
+        test::DrHaloFile(),
+        [](std::string& b, uint32_t w, uint32_t h) {
+            SetLittle16(b, 0, w);
+            SetLittle16(b, 2, h);
+        },
+        w, h);
+}
+
+std::string CelOf(uint32_t w, uint32_t h) {
+    return Restated(
+        test::AutodeskFile(),
+        [](std::string& b, uint32_t w, uint32_t h) {
+            SetLittle16(b, 2, w);
+            SetLittle16(b, 4, h);
+        },
+        w, h);
+}
+
+std::string PspOf(uint32_t w, uint32_t h) {
+    return Restated(
+        test::PaintShopProFile(4),
+        [](std::string& b, uint32_t w, uint32_t h) {
+            SetLittle16(b, 50, w);
+            SetLittle16(b, 52, w >> 16);
+            SetLittle16(b, 54, h);
+            SetLittle16(b, 56, h >> 16);
+        },
+        w, h);
+}
+
 struct Format {
     const char* label;
     const char* extension;
@@ -274,7 +365,14 @@ const Format kFormats[] = {
     {"TIFF", "tif", Tiff, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
     // Its sides stop at 16384: 16384 x 12208 is 200,015,872 pixels.
     {"WebP", "webp", WebP, 16384, 16384, 16384, 12208, true},
-    {"TGA", "tga", Tga, 65535, 65535, kJustAboveWidth, kJustAboveHeight, false},
+    {"TGA", "tga", Tga, 65535, 65535, kJustAboveWidth, kJustAboveHeight, true},
+    {"PCX", "pcx", PcxOf, 65535, 65535, kJustAboveWidth, kJustAboveHeight, true},
+    {"SGI", "sgi", SgiOf, 65535, 65535, kJustAboveWidth, kJustAboveHeight, true},
+    {"Photoshop", "psd", PsdOf, 30000, 30000, kJustAboveWidth, kJustAboveHeight, true},
+    {"Alias/Wavefront", "rla", RlaOf, 32767, 32767, kJustAboveWidth, kJustAboveHeight, true},
+    {"Dr. Halo", "cut", CutOf, 65535, 65535, kJustAboveWidth, kJustAboveHeight, true},
+    {"Paint Shop Pro", "psp", PspOf, 65000, 65000, kJustAboveWidth, kJustAboveHeight, true},
+    {"Autodesk Animator", "cel", CelOf, 65535, 65535, kJustAboveWidth, kJustAboveHeight, true},
     {"PPM", "ppm", [](uint32_t w, uint32_t h) { return Netpbm("P6", w, h); }, 65000, 65000, kJustAboveWidth,
      kJustAboveHeight, true},
     {"PGM", "pgm", [](uint32_t w, uint32_t h) { return Netpbm("P5", w, h); }, 65000, 65000, kJustAboveWidth,
@@ -352,9 +450,10 @@ TEST_F(HugeHeader, EveryFormatIsRefusedBeforeThePictureIsAllocated) {
 
 TEST_F(HugeHeader, TheSameFilesUnderAnotherExtensionAreFoundByContentAndRefused) {
     for (const Format& format : kFormats) {
-        // TGA has no signature to find; Qt's WBMP reader does not probe.
+        // Qt's WBMP reader does not probe; Dr. Halo files have no header to
+        // know them by.
         const std::string extension = format.extension;
-        if (!format.sizeFromHeader || extension == "wbmp") continue;
+        if (!format.sizeFromHeader || extension == "wbmp" || extension == "cut") continue;
         SCOPED_TRACE(format.label);
         EXPECT_EQ(LoadRefused("huge.bin", format.make(format.aboveWidth, format.aboveHeight)),
                   LimitReason(format.aboveWidth, format.aboveHeight));

@@ -115,11 +115,9 @@ TEST(JpegReadAheadTest, ACutFileReleasesItsWaitersAndFails) {
 }
 
 // Two readers going down the picture at their own pace, each releasing the
-// rows it is done with: the decoder keeps within the rows it may hold of the
-// slower one, every row a reader reads is the plain decode's, and the rows
-// both are done with go back to the system (they read as 0 then).
-TEST(JpegReadAheadTest, RowsDoneWithGoAndTheDecoderKeepsBehindTheReaders) {
-    constexpr int kKeep = 300, kBatch = 16;
+// rows it is done with: every row a reader reads is the plain decode's, and
+// the rows both are done with go back to the system (they read as 0 then).
+TEST(JpegReadAheadTest, RowsDoneWithGoAndEveryRowReadIsThePlainDecodes) {
     const Bitmap32 picture = test::MakeTestPicture(2000, 1500, 11);
     TempFolder folder;
     folder.Write("big.jpg", test::EncodeJpeg(picture, 85));
@@ -131,8 +129,8 @@ TEST(JpegReadAheadTest, RowsDoneWithGoAndTheDecoderKeepsBehindTheReaders) {
     ASSERT_TRUE(ahead.Open(folder.File("big.jpg")));
     RowGate& gate = ahead.Rows();
     RowReader fast(&gate), slow(&gate);
-    ahead.Start(bitmap, kKeep);
-    std::atomic<bool> allSame{true}, keptBehind{true};
+    ahead.Start(bitmap, true);
+    std::atomic<bool> allSame{true};
     auto readDown = [&](RowReader& reader, int lag) {
         for (int y = 0; y < 1500; ++y) {
             if (!gate.WaitFor(y + 1)) {
@@ -140,7 +138,6 @@ TEST(JpegReadAheadTest, RowsDoneWithGoAndTheDecoderKeepsBehindTheReaders) {
                 return;
             }
             if (!std::equal(bitmap.ScanLine(y), bitmap.ScanLine(y) + 2000, expected.ScanLine(y))) allSame = false;
-            if (gate.Published() > gate.Released() + kKeep + kBatch) keptBehind = false;
             if (y >= lag) reader.Release(y - lag);
             if (lag > 0 && y % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -152,35 +149,35 @@ TEST(JpegReadAheadTest, RowsDoneWithGoAndTheDecoderKeepsBehindTheReaders) {
     second.join();
     EXPECT_TRUE(ahead.Finish());
     EXPECT_TRUE(allSame);
-    EXPECT_TRUE(keptBehind);
     // The top rows went long ago; a decoded pixel is never 0 (alpha 255).
     EXPECT_EQ(bitmap.Pixel(0, 0), 0u);
     EXPECT_EQ(bitmap.Pixel(1999, 100), 0u);
 }
 
 // Found by fuzzing: a picture lower than the decoder's batch of rows, read
-// with its whole height kept, had the decoder wait for the release of rows
-// it had not yet published while the reader waited for them.
-TEST(JpegReadAheadTest, AKeepSmallerThanABatchOfRowsNeverStallsTheReader) {
+// with its rows going, once had the decoder wait for the release of rows
+// it had not yet published while the reader waited for them. The reader
+// releases after every row, a few rows at a time, or at the end.
+TEST(JpegReadAheadTest, RowsGoingFromAPictureLowerThanABatchNeverStallTheReader) {
     const Bitmap32 picture = test::MakeTestPicture(30, 10, 13);
     TempFolder folder;
     folder.Write("low.jpg", test::EncodeJpeg(picture, 85));
     Bitmap32 expected;
     ASSERT_TRUE(ReadJpegBitmap32(expected, folder.File("low.jpg")));
-    for (const int keep : {1, 6, 10, 16}) {
+    for (const int every : {1, 6, 10, 16}) {
         Bitmap32 bitmap;
         JpegReadAhead ahead;
         ASSERT_TRUE(ahead.Open(folder.File("low.jpg")));
         RowGate& gate = ahead.Rows();
         RowReader reader(&gate);
-        ahead.Start(bitmap, keep);
+        ahead.Start(bitmap, true);
         for (int y = 0; y < 10; ++y) {
-            ASSERT_TRUE(gate.WaitFor(y + 1)) << keep;
-            EXPECT_TRUE(std::equal(bitmap.ScanLine(y), bitmap.ScanLine(y) + 30, expected.ScanLine(y))) << keep;
-            reader.Release(y + 1);
+            ASSERT_TRUE(gate.WaitFor(y + 1)) << every;
+            EXPECT_TRUE(std::equal(bitmap.ScanLine(y), bitmap.ScanLine(y) + 30, expected.ScanLine(y))) << every;
+            if ((y + 1) % every == 0) reader.Release(y + 1);
         }
         reader.Release(RowGate::kAllRows);
-        EXPECT_TRUE(ahead.Finish()) << keep;
+        EXPECT_TRUE(ahead.Finish()) << every;
     }
 }
 
@@ -193,7 +190,7 @@ TEST(JpegReadAheadTest, WithoutReadersEveryRowStays) {
     ASSERT_TRUE(ReadJpegBitmap32(expected, folder.File("big.jpg")));
     JpegReadAhead ahead;
     ASSERT_TRUE(ahead.Open(folder.File("big.jpg")));
-    ahead.Start(bitmap, 300);
+    ahead.Start(bitmap, true);
     EXPECT_TRUE(ahead.Finish());
     EXPECT_TRUE(test::SamePixels(bitmap, expected));
 }

@@ -63,6 +63,8 @@ TEST(FailureReasonsTest, EveryKnownReasonIsReworded) {
          "не удаётся открыть таблицу «/ro/Stat.txt»: диск доступен только для чтения"},
         {"Not enough memory to hold /p/%1 100%.jpg (9000 x 9000 pixels)",
          "не хватает памяти для картинки /p/%1 100%.jpg (9000 × 9000 пикселей)"},
+        {"this PostScript file carries no preview picture, and this program does not run PostScript",
+         "в этом файле PostScript нет картинки для предпросмотра, а PostScript программа не выполняет"},
         {"a text nobody knows", "a text nobody knows"},
     };
     for (const Case& c : cases) EXPECT_EQ(ui::WindowReason(QString::fromUtf8(c.english)), QString::fromUtf8(c.russian));

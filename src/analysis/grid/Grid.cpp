@@ -1,6 +1,5 @@
 #include "analysis/grid/Grid.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,21 +28,19 @@ int ChannelDifference(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-std::vector<int32_t> GridCentres(int extent, int step) {
-    return step > 0 ? Centres(std::max(CentreCount(extent, step), 0), step) : std::vector<int32_t>{};
+bool GridFits(int width, int height, int step) {
+    return step > 0 && CentreCount(width, step) >= 0 && CentreCount(height, step) >= 0;
 }
 
 void BuildGrid(int width, int height, int step, std::vector<int32_t>& rowCentres, std::vector<int32_t>& columnCentres,
                CellGrid& cells) {
     if (step <= 0) throw RangeError("The sampling grid step must be positive");
-    const int columns = CentreCount(width, step);
-    const int rows = CentreCount(height, step);
-    if (columns < 0 || rows < 0)
+    if (!GridFits(width, height, step))
         throw RangeError("The picture is too small to analyse (" + std::to_string(width) + " x " +
                          std::to_string(height) + " pixels)");
-    columnCentres = Centres(columns, step);
-    rowCentres = Centres(rows, step);
-    cells.Resize(rows, columns);
+    columnCentres = Centres(CentreCount(width, step), step);
+    rowCentres = Centres(CentreCount(height, step), step);
+    cells.Resize(static_cast<int>(rowCentres.size()), static_cast<int>(columnCentres.size()));
 }
 
 // The blur copy reads back as 0x00BBGGRR, the source as 0xAARRGGBB: the

@@ -12,10 +12,16 @@ class Bitmap32;
 class Dib;
 class TQuickPixels;
 
-// The centres of the sampling grid along a side of Extent pixels, Step
-// apart: one fewer than the whole strips of Step pixels (none when even
-// that is below one).
-std::vector<int32_t> GridCentres(int extent, int step);
+// The centres of a grid made by BuildGrid, Step apart, as the stages after
+// it read them: the grid is made once per picture and handed on.
+struct GridLines {
+    const std::vector<int32_t>& rows;     // y of each row of cells
+    const std::vector<int32_t>& columns;  // x of each column of cells
+    int step;
+};
+
+// False when BuildGrid would refuse a Width x Height picture.
+bool GridFits(int width, int height, int step);
 
 // The grid of a Width x Height picture: its centres and its cells, every
 // field zero. RangeError for a Step below 1 and for a picture narrower or

@@ -1,7 +1,6 @@
 #include "analysis/map/DrawMap.h"
 
-#include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -10,91 +9,61 @@
 #include "imaging/resample/FitPicture.h"
 #include "imaging/resample/RectanglesFit.h"
 #include "util/Errors.h"
-#include "util/Parallel.h"
 
 namespace orlenta {
 
 namespace {
 
-// What the map is drawn from.
-struct MapGrid {
-    const std::vector<int32_t>& rowCentres;
-    const std::vector<int32_t>& columnCentres;
-    int step;
-    const CellGrid& cells;
-};
-
 // Squares only at inner cells: the edge cells' smoothed scores are never
 // finished by the smoothing.
-void PaintInnerCells(const MapGrid& grid, Bitmap32& map) {
+void PaintInnerCells(const GridLines& grid, const CellGrid& cells, Bitmap32& map) {
     const int half = grid.step / 2;
-    const int rows = static_cast<int>(grid.rowCentres.size());
-    const int columns = static_cast<int>(grid.columnCentres.size());
+    const int rows = static_cast<int>(grid.rows.size());
+    const int columns = static_cast<int>(grid.columns.size());
     for (int i = 1; i < rows - 1; ++i) {
-        const int y = grid.rowCentres[i];
-        const CellSample* row = grid.cells[i];
+        const int y = grid.rows[i];
+        const CellSample* row = cells[i];
         for (int j = 1; j < columns - 1; ++j) {
-            const int x = grid.columnCentres[j];
+            const int x = grid.columns[j];
             map.FillRect(x - half, y - half, x + half, y + half, MapColour(row[j].Score));
         }
     }
 }
 
-// Row Y of the painted picture, made on demand instead of painting a whole
-// copy of the picture: the source row with the squares that cross it, laid
-// in the same order as PaintInnerCells lays them.
-const uint32_t* PaintedRow(const Bitmap32& source, const MapGrid& grid, int y, uint32_t* scratch) {
-    std::memcpy(scratch, source.ScanLine(y), static_cast<size_t>(source.Width()) * sizeof(uint32_t));
-    const int half = grid.step / 2;
-    const std::vector<int32_t>& rowCentres = grid.rowCentres;
-    const int rows = static_cast<int>(rowCentres.size());
-    const int columns = static_cast<int>(grid.columnCentres.size());
-    // The first row of cells whose square reaches below Y.
-    int i = static_cast<int>(std::upper_bound(rowCentres.begin(), rowCentres.end(), y - half) - rowCentres.begin());
-    for (i = std::max(i, 1); i < rows - 1 && rowCentres[i] - half <= y; ++i) {
-        if (y >= rowCentres[i] + half) continue;
-        const CellSample* row = grid.cells[i];
-        for (int j = 1; j < columns - 1; ++j) {
-            const int x = grid.columnCentres[j];
-            std::fill(scratch + (x - half), scratch + std::max(x - half, x + half), MapColour(row[j].Score));
-        }
-    }
-    return scratch;
-}
-
-// The map from the base made while the picture was read: the share of the
-// squares, which depends on their colours alone, added to it. False when
-// there is no base for this grid and this box.
-bool DrawMapOnBase(MapBaseSums* base, const MapGrid& grid, InnerShades& shades, Bitmap32& map, int threads) {
-    if (!base || base->sums.Empty()) return false;
-    const int width = base->sourceWidth, height = base->sourceHeight;
-    const Spans rows = MapSquareSpans(grid.rowCentres, grid.step);
-    const Spans columns = MapSquareSpans(grid.columnCentres, grid.step);
-    if (base->boxWidth != map.Width() || base->boxHeight != map.Height() || base->rows != rows ||
-        base->columns != columns)
-        return false;
-    FitSums& sums = base->sums;  // the squares are added to the base itself
+// The share of the squares, which depends on their colours alone, added to
+// the base (the fits' sums are exact integers, so this is the fit of the
+// painted picture).
+void DrawMapOnBase(MapBaseSums& base, const CellGrid& cells, InnerShades& shades, Bitmap32& map, int threads) {
     static const std::vector<uint32_t> palette(std::begin(kMapShadeColours), std::end(kMapShadeColours));
-    if (!shades.Cover(grid.cells)) shades = InnerShadesOf(grid.cells, threads);
-    AddRectanglesFit(width, height, rows, columns, shades.shades.data(), palette, sums, threads);
+    if (!shades.Cover(cells)) shades = InnerShadesOf(cells, threads);
+    AddRectanglesFit(base.sourceWidth, base.sourceHeight, base.rows, base.columns, shades.shades.data(), palette,
+                     base.sums, threads);
     map.Resampler = ResamplerKind::KernelCubicDynamic;
-    DrawSums(sums, map, threads);
-    return true;
+    DrawSums(base.sums, map, threads);
 }
 
 }  // namespace
 
-void DrawMap(const Bitmap32* source, std::unique_ptr<MapBaseSums> base, const std::vector<int32_t>& rowCentres,
-             const std::vector<int32_t>& columnCentres, int step, const CellGrid& cells, InnerShades& shades,
-             Bitmap32& map, const AnalysisOptions& options) {
-    const MapGrid grid{rowCentres, columnCentres, step, cells};
-    if (DrawMapOnBase(base.get(), grid, shades, map, options.threads)) return;
-    if (!source) throw AssertionError("There is no picture to draw the map on");
-    const RowSource painted = [&](int y, uint32_t* scratch) { return PaintedRow(*source, grid, y, scratch); };
-    if (!options.reference && FitRowsFast(source->Width(), source->Height(), painted, map, options.threads)) return;
-    Bitmap32 copy = *source;
-    PaintInnerCells(grid, copy);
+void DrawMapPlain(const Bitmap32& source, const GridLines& grid, const CellGrid& cells, Bitmap32& map,
+                  const AnalysisOptions& options) {
+    Bitmap32 copy = source;
+    PaintInnerCells(grid, cells, copy);
     FitPicture(copy, map, options);
+}
+
+void DrawMap(const Bitmap32* source, std::unique_ptr<MapBaseSums> base, const GridLines& grid, const CellGrid& cells,
+             InnerShades& shades, Bitmap32& map, const AnalysisOptions& options) {
+    if (base && (base->boxWidth != map.Width() || base->boxHeight != map.Height()))
+        throw AssertionError("The map's base was fitted into another box");
+    // A picture that fits as it is has no fit to add to: it is painted.
+    const bool resampled = source && FastFitRowSpan(source->Width(), source->Height(), map.Width(), map.Height()) > 0;
+    if (!options.reference && !base && resampled) {
+        const RowSource whole = [source](int y, uint32_t*) { return source->ScanLine(y); };
+        FitWithMapBase(source->Width(), source->Height(), whole, grid, map, options.threads, base);
+    }
+    if (!options.reference && base) return DrawMapOnBase(*base, cells, shades, map, options.threads);
+    if (!source) throw AssertionError("There is no picture to draw the map on");
+    DrawMapPlain(*source, grid, cells, map, options);
 }
 
 }  // namespace orlenta

@@ -88,52 +88,65 @@ void BlurAndSample(const Scoring& s) {
     }
 }
 
+// The fast way: each band of rows is scored as soon as its features are
+// in, while its cells are still in the cache, summed when its turn comes,
+// and handed to Smoothing (when there is one) right behind the sum.
+double ScoreInBands(const Scoring& s, SmoothInOrder* smoothing, const FollowedRows* sourceRows, int threads) {
+    OrderedSum ordered(s.cells, [smoothing](int row) {
+        if (smoothing) smoothing->RowScored(row);
+    });
+    const auto score = [&](int first, int last) {
+        ScoreRows(s, first, last);
+        ordered.RowsScored(first, last);
+    };
+    if (!SampleBlurFeatures(s.source, kFeatureBlurRadius, s.rowCentres, s.columnCentres, s.cells, threads, sourceRows,
+                            score)) {
+        if (sourceRows) sourceRows->gate.Require(s.source.Height());
+        BlurAndSample(s);
+        ParallelRanges(static_cast<int>(s.rowCentres.size()), threads, 16, score);
+    }
+    return ordered.Total();
+}
+
+// 0/0 has no value; a grid without cells means the picture was 3 to 5
+// pixels across.
+double MeanOf(double sum, const GridLines& grid) {
+    const size_t rows = grid.rows.size();
+    const size_t columns = grid.columns.size();
+    if (rows == 0 || columns == 0)
+        throw FloatError("The picture is too small to analyse: it needs at least " + std::to_string(2 * grid.step) +
+                         " x " + std::to_string(2 * grid.step) + " pixels");
+    return static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(rows) /
+                               static_cast<long double>(columns));
+}
+
 }  // namespace
 
-double ComputeScores(const Bitmap32& source, const std::vector<int32_t>& rowCentres,
-                     const std::vector<int32_t>& columnCentres, int step, CellGrid& cells, int smoothPasses,
-                     InnerShades& shades, const AnalysisOptions& options, const FollowedRows* sourceRows) {
-    const Scoring scoring{source, rowCentres, columnCentres, cells};
-    double sum = 0.0;
-    // The reference path smooths the grid whole, after the mean.
-    const bool reference = options.reference;
-    if (reference) {
-        if (sourceRows) sourceRows->gate.Require(source.Height());
+double ComputeScores(const Bitmap32& source, const GridLines& grid, CellGrid& cells, const AnalysisOptions& options) {
+    const Scoring scoring{source, grid.rows, grid.columns, cells};
+    if (options.reference) {
         BlurAndSample(scoring);
-        sum = ScoreCells(scoring);
-    } else {
-        // Each band is scored as soon as its features are in, while its
-        // cells are still in the cache, summed when its turn comes, and
-        // smoothed right behind the sum.
-        InnerShades made;
-        SmoothInOrder smoothing(cells, smoothPasses, made);
-        OrderedSum ordered(cells, [&smoothing](int row) { smoothing.RowScored(row); });
-        const auto score = [&](int first, int last) {
-            ScoreRows(scoring, first, last);
-            ordered.RowsScored(first, last);
-        };
-        if (!SampleBlurFeatures(source, kFeatureBlurRadius, rowCentres, columnCentres, cells, options.threads,
-                                sourceRows, score)) {
-            if (sourceRows) sourceRows->gate.Require(source.Height());
-            BlurAndSample(scoring);
-            ParallelRanges(static_cast<int>(rowCentres.size()), options.threads, 16, score);
-        }
-        sum = ordered.Total();
-        smoothing.Finish();
-        shades = std::move(made);
+        return MeanOf(ScoreCells(scoring), grid);
     }
+    return MeanOf(ScoreInBands(scoring, nullptr, nullptr, options.threads), grid);
+}
 
-    const size_t rows = rowCentres.size();
-    const size_t columns = columnCentres.size();
-    // 0/0 has no value; a grid without cells means the picture was 3 to 5
-    // pixels across.
-    if (rows == 0 || columns == 0)
-        throw FloatError("The picture is too small to analyse: it needs at least " + std::to_string(2 * step) + " x " +
-                         std::to_string(2 * step) + " pixels");
-    const double mean = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(rows) /
-                                            static_cast<long double>(columns));
-    if (reference) SmoothScores(cells, smoothPasses, shades, reference);
-    return mean;
+double ComputeAndSmoothScores(const Bitmap32& source, const GridLines& grid, CellGrid& cells, int passes,
+                              InnerShades& shades, const AnalysisOptions& options, const FollowedRows& sourceRows) {
+    if (options.reference) {
+        // The stages one after another, on the whole picture.
+        sourceRows.gate.Require(source.Height());
+        const double mean = ComputeScores(source, grid, cells, options);
+        SmoothScores(cells, passes, shades, options.reference);
+        return mean;
+    }
+    const Scoring scoring{source, grid.rows, grid.columns, cells};
+    InnerShades made;
+    SmoothInOrder smoothing(cells, passes, made);
+    const double sum = ScoreInBands(scoring, &smoothing, &sourceRows, options.threads);
+    smoothing.Finish();
+    shades = std::move(made);
+    return MeanOf(sum, grid);
 }
 
 }  // namespace orlenta

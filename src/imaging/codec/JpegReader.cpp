@@ -339,35 +339,33 @@ bool JpegReadAhead::Open(const std::string& fileName) {
     return true;
 }
 
-void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
+void JpegReadAhead::Start(Bitmap32& bitmap, bool releaseRows) {
     if (!decoding_) throw AssertionError("A JPEG file must be open before it is read");
     // Every row is written over, so a bitmap of the right size is kept.
     bitmap.SetSize(width_, height_);
     // Rows go only when some reader says it is done with them.
-    if (rows_.Released() == RowGate::kAllRows) keepRows = 0;
-    auto decode = [this, &bitmap](int keepRows) {
+    if (rows_.Released() == RowGate::kAllRows) releaseRows = false;
+    // The decoder never waits for the readers: on two processors the
+    // readers are the slower side, and a decoder made to wait leaves a
+    // processor idle while the work left for after the reading grows (a
+    // 24-megapixel photo took a tenth longer with 512 rows held).
+    auto decode = [this, &bitmap](bool releaseRows) {
         int discarded = 0;
         int published = 0;
         const auto onRows = [&](int rows) {
             // Rows go out in batches: a reader that catches up with the
             // decoder sleeps until the next batch, and each wake-up
             // costs a context switch that also delays the decoder.
-            const int mustKeep = rows + kJpegRowsPerCall - keepRows;
-            const bool last = rows == bitmap.Height();
-            const bool wouldWait = keepRows > 0 && !last && rows_.Released() < mustKeep;
-            if (last || wouldWait || rows - published >= kJpegRowsPublished) {
+            if (rows == bitmap.Height() || rows - published >= kJpegRowsPublished) {
                 rows_.Publish(rows);
                 published = rows;
             }
-            if (keepRows <= 0) return;
+            if (!releaseRows) return;
             const int released = std::min(rows_.Released(), rows);
             if (released > discarded) {
                 bitmap.RecycleRowsAbove(released, rows);
                 discarded = released;
             }
-            // Never for rows not published yet: a reader that needs
-            // them could not release them (a keep below a batch of rows).
-            if (!last) rows_.WaitForRelease(std::min(mustKeep, published));
         };
         // A lack of memory on this thread ends the reading like a damaged
         // file; the caller then reads the picture the plain way, which
@@ -380,12 +378,11 @@ void JpegReadAhead::Start(Bitmap32& bitmap, int keepRows) {
         rows_.Close();
     };
     try {
-        thread_ = std::thread(decode, keepRows);
+        thread_ = std::thread(decode, releaseRows);
     } catch (const std::system_error&) {
         // Without a thread the rows are read here, all of them kept (the
-        // readers could not move on while the decoder waited for them), and
-        // published all the same.
-        decode(0);
+        // readers have not started), and published all the same.
+        decode(false);
     }
 }
 

@@ -46,12 +46,10 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Sizes Bitmap and decodes into it on a thread of its own. With
-    // KeepRows above 0, the rows that every reader of Rows() is done with go
-    // back to the system as the decoding goes on (they read as 0 after),
-    // and the decoder keeps within KeepRows rows of the slowest reader; the
-    // readers are added before this and must each need fewer rows ahead of
-    // their mark than that, or they would wait for each other.
-    void Start(Bitmap32& bitmap, int keepRows = 0);
+    // ReleaseRows, the rows that every reader of Rows() is done with go back
+    // to the system as the decoding goes on (they read as 0 after); the
+    // readers are added before this. The decoder never waits for them.
+    void Start(Bitmap32& bitmap, bool releaseRows = false);
     // Rows 0 .. n - 1 of the bitmap are final once n is published.
     RowGate& Rows() { return rows_; }
     // Waits for the decoder: true when every row was read and the file did

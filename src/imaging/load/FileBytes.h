@@ -15,6 +15,7 @@ public:
     // nothing past it is read.
     FileBytes(int handle, int64_t size) : handle_(handle), size_(size) {}
     int64_t Size() const { return size_; }
+    int Handle() const { return handle_; }
     // Up to Count bytes from Offset; fewer where the file ends (or cannot
     // be read any further).
     std::string At(int64_t offset, size_t count) const;

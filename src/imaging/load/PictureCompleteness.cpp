@@ -109,23 +109,6 @@ bool GifComplete(const FileBytes& file) {
     return false;
 }
 
-// Truevision TGA 2.0, uncompressed (the only kind Qt reads): an 18-byte
-// header, an identification text, a colour map, the pixels, and a 26-byte
-// footer that the reader insists on. A file that lost its end lost the
-// footer too; one that kept a footer after too few pixels is damaged.
-bool TgaComplete(const FileBytes& file) {
-    constexpr int64_t kHeaderBytes = 18, kFooterBytes = 26;
-    const std::string header = file.At(0, kHeaderBytes);
-    const uint8_t imageType = static_cast<uint8_t>(header.size() == kHeaderBytes ? header[2] : 0);
-    if (imageType < 1 || imageType > 3) return true;  // compressed: not read at all
-    auto bytesOf = [](int64_t bits) { return (bits + 7) / 8; };
-    const int64_t identification = static_cast<uint8_t>(header[0]);
-    const int64_t colourMap = header[1] != 0 ? Little16(header, 5) * bytesOf(static_cast<uint8_t>(header[7])) : 0;
-    const int64_t pixels =
-        int64_t{Little16(header, 12)} * Little16(header, 14) * bytesOf(static_cast<uint8_t>(header[16]));
-    return kHeaderBytes + identification + colourMap + pixels + kFooterBytes <= file.Size();
-}
-
 // XBM: C source whose array holds one number ("0x..") per 8 pixels of each
 // row, after the opening brace.
 bool XbmComplete(const FileBytes& file, QSize size) {
@@ -148,7 +131,6 @@ bool XbmComplete(const FileBytes& file, QSize size) {
 bool PictureDataComplete(const QByteArray& format, const FileBytes& file, QSize statedSize) {
     if (format == "bmp" || format == "dib") return BmpComplete(file);
     if (format == "gif") return GifComplete(file);
-    if (format == "tga") return TgaComplete(file);
     if (format == "xbm") return XbmComplete(file, statedSize);
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Qt's readers of BMP, GIF, TGA and XBM files fill whatever a file that ends too
+// Qt's readers of BMP, GIF and XBM files fill whatever a file that ends too
 // early does not hold (with black, or nothing) and call the picture a
 // success. A score of that filler would be a lie, so these files are looked
 // at first: does the file hold all the picture data its header promises?

@@ -1,6 +1,6 @@
-// The generic picture loader: any format that Qt's image readers know,
-// recognised by content first and by extension second, delivered as a
-// 32-bit bitmap.
+// The generic picture loader: the formats of the content probe (in its
+// order) and any other that Qt's image readers know, recognised by content
+// first and by extension second, delivered as a 32-bit bitmap.
 #include "imaging/load/PictureLoader.h"
 
 #include <fcntl.h>
@@ -23,7 +23,10 @@
 #include "imaging/bitmap/PictureLimits.h"
 #include "imaging/codec/JPEG_IO.h"
 #include "imaging/load/FileBytes.h"
+#include "imaging/load/FormatDecoders.h"
+#include "imaging/load/FormatProbe.h"
 #include "imaging/load/IconContainers.h"
+#include "imaging/load/LoadFailures.h"
 #include "imaging/load/PictureCompleteness.h"
 #include "util/Errors.h"
 #include "util/func.h"
@@ -53,23 +56,6 @@ std::string WithoutQuotes(std::string name) {
 }
 
 std::string SystemMessage(int code) { return std::generic_category().message(code); }
-
-std::string SizeText(int64_t width, int64_t height) {
-    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
-}
-
-// Empty when a picture of Width x Height may be decoded, else why not.
-std::string SizeFailure(int64_t width, int64_t height) {
-    if (PictureSizeAllowed(width, height)) return {};
-    if (width > kMaxPictureSide || height > kMaxPictureSide)
-        return "the picture is wider or taller than " + std::to_string(kMaxPictureSide) + " pixels (" +
-               SizeText(width, height) + ")";
-    return "the picture is larger than " + std::to_string(kMaxPicturePixels / 1'000'000) + " megapixels (" +
-           SizeText(width, height) + ")";
-}
-
-const char* const kUnknownFormat = "this is not a picture this program can read";
-const char* const kDamaged = "the picture is damaged or cut short";
 
 std::string ReaderFailure(const QImageReader& reader) {
     switch (reader.error()) {
@@ -144,8 +130,18 @@ std::unique_ptr<QImageReader> ContentReader(QFile& file, const FileBytes& bytes)
     return reader->canRead() ? std::move(reader) : nullptr;
 }
 
+QByteArray ExtensionOf(const std::string& name) {
+    return QFileInfo(QFile::decodeName(name.c_str())).suffix().toLower().toLatin1();
+}
+
 QImage ReadByContentThenExtension(QFile& file, const std::string& name, const FileBytes& bytes, std::string& failure) {
-    if (const std::unique_ptr<QImageReader> byContent = ContentReader(file, bytes)) {
+    const PictureFormat probed = ProbeFormat(bytes);
+    if (HasOwnDecoder(probed)) return DecodeOwnFormat(probed, bytes, failure);
+    const std::unique_ptr<QImageReader> byContent = ContentReader(file, bytes);
+    // Qt's Truevision reader takes few of the format's forms and prints its
+    // complaints; a file it would claim goes to the program's own decoder.
+    if (byContent && byContent->format() == "tga") return DecodeOwnFormat(PictureFormat::Targa, bytes, failure);
+    if (byContent) {
         // Qt's JPEG reader fills a file that is cut short with grey and calls
         // it a success; a photographer must never get a score for that.
         int width = 0, height = 0;
@@ -156,7 +152,9 @@ QImage ReadByContentThenExtension(QFile& file, const std::string& name, const Fi
         }
         return ReadWith(*byContent, true, bytes, failure);
     }
-    const QByteArray extension = QFileInfo(QFile::decodeName(name.c_str())).suffix().toLower().toLatin1();
+    const QByteArray extension = ExtensionOf(name);
+    const PictureFormat named = FormatOfExtension(extension.toStdString());
+    if (HasOwnDecoder(named)) return DecodeOwnFormat(named, bytes, failure);
     if (!extension.isEmpty() && QImageReader::supportedImageFormats().contains(extension)) {
         file.seek(0);
         QImageReader byExtension(&file, extension);

@@ -1,0 +1,70 @@
+// The decoders of the formats that Qt does not read, each on hostile bytes.
+// ORLENTA_FUZZ_FORMAT names the one to run (targa, autodesk, photoshop,
+// paintshop, eps, pcx, sgi, rla, pcd, cut); without it, the first byte of
+// an input picks one.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "FuzzSupport.h"
+#include "imaging/bitmap/PictureLimits.h"
+#include "imaging/load/FileBytes.h"
+#include "imaging/load/FormatDecoders.h"
+#include "imaging/load/LoadFailures.h"
+
+namespace {
+
+using orlenta::PictureFormat;
+
+const std::pair<const char*, PictureFormat> kFormats[] = {
+    {"targa", PictureFormat::Targa},
+    {"autodesk", PictureFormat::Autodesk},
+    {"photoshop", PictureFormat::Photoshop},
+    {"paintshop", PictureFormat::PaintShopPro},
+    {"eps", PictureFormat::Eps},
+    {"pcx", PictureFormat::Pcx},
+    {"sgi", PictureFormat::Sgi},
+    {"rla", PictureFormat::AliasWavefront},
+    {"pcd", PictureFormat::PhotoCd},
+    {"cut", PictureFormat::DrHalo},
+};
+constexpr size_t kFormatCount = std::size(kFormats);
+
+int chosen = -1;  // index into kFormats, or -1: the first byte chooses
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    orlenta::fuzz::StartQtOnce();
+    if (const char* name = std::getenv("ORLENTA_FUZZ_FORMAT")) {
+        for (size_t i = 0; i < kFormatCount; ++i)
+            if (std::strcmp(name, kFormats[i].first) == 0) chosen = static_cast<int>(i);
+        if (chosen < 0) std::abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (chosen < 0 && size == 0) return 0;
+    const size_t index = chosen >= 0 ? static_cast<size_t>(chosen) : data[0] % kFormatCount;
+    if (chosen < 0) {
+        ++data;
+        --size;
+    }
+    static orlenta::fuzz::ScratchFile file("picture.bin");
+    const std::string& path = file.Write(data, size);
+    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) std::abort();
+    std::string failure;
+    const QImage picture = orlenta::DecodeOwnFormat(kFormats[index].second,
+                                                    orlenta::FileBytes(handle, static_cast<int64_t>(size)), failure);
+    ::close(handle);
+    if (picture.isNull() == failure.empty()) std::abort();  // a picture and a reason, or neither
+    if (!picture.isNull() && !orlenta::PictureSizeAllowed(picture.width(), picture.height())) std::abort();
+    return 0;
+}
