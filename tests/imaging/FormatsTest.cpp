@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -271,6 +272,43 @@ TEST_F(Formats, AnAliasWavefrontPictureTallerThanWideKeepsItsRows) {
     ASSERT_EQ(dest.Height(), 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(dest.Pixel(x, y), kPicture[x][y]) << "at " << x << ", " << y;
+}
+
+// GraphicsMagick reports through handlers that print on stderr unless
+// replaced, and Qt's Targa reader printed its complaints there too.
+TEST_F(Formats, TheDecodersNeverPrintAndTheLibrarysWordsGoToTheLog) {
+    const std::string sgi = test::MagickEncode(test::PictureImage(), "SGI");
+    const std::string pcd = test::MagickEncode(test::PictureImage().scaled(768, 512), "PCD");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const std::string captured = folder_.File("stderr.txt");
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    Bitmap32 dest;
+    const std::string reasons[] = {
+        Load("cut.sgi", sgi.substr(0, sgi.size() - 5), dest),
+        Load("cut.pcd", pcd.substr(0, 3 * 2048 + 100), dest),
+        Load("cut.tga", test::TargaFile(10, 24, 0, true).substr(0, 30), dest),
+        Load("cut.psp", test::PaintShopProFile(4).substr(0, 200), dest),
+    };
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    for (const std::string& reason : reasons) EXPECT_EQ(reason, kDamaged);
+    EXPECT_EQ(test::ReadWholeFile(captured), "");
+    EXPECT_NE(test::ReadWholeFile(folder_.File("orlenta.log")).find("GraphicsMagick: "), std::string::npos);
+}
+
+// Found by fuzzing: 544 bytes whose one tiny layer stood on a canvas of
+// 262148 x 544 pixels took seconds and a gigabyte to lay out.
+TEST_F(Formats, APaintShopProCanvasFarLargerThanItsDataIsRefused) {
+    std::string psp = test::PaintShopProFile(4);
+    psp[52] = 0x04;  // the canvas's width: 4 + 4 x 65536
+    Bitmap32 dest(5, 5);
+    EXPECT_EQ(Load("vast.psp", psp, dest), kDamaged);
+    EXPECT_TRUE(dest.Empty());
 }
 
 TEST_F(Formats, AnEpsFileWithoutAPreviewIsRefusedWithAReasonThatSaysSo) {

@@ -353,7 +353,10 @@ QImage DecodePaintShopPro(const FileBytes& file, std::string& failure) {
         failure = kUnknownFormat;
         return {};
     }
-    if (d.width == 0 || d.height == 0 || damaged) {
+    // Every picture stores at least one bitmap of the canvas's size, deflated
+    // at best; a smaller file cannot hold one (found by fuzzing: 544 bytes
+    // that made a canvas of 142 megapixels out of one tiny layer).
+    if (d.width == 0 || d.height == 0 || damaged || file.Size() < d.width * d.height / kDeflateRatio) {
         failure = kDamaged;
         return {};
     }

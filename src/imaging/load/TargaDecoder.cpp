@@ -138,9 +138,11 @@ public:
           rightToLeft_(h.RightToLeft()) {}
     bool Done() const { return row_ == height_; }
     void Put(uint32_t colour) {
-        const uint32_t y = topFirst_ ? row_ : height_ - 1 - row_;
-        const uint32_t x = rightToLeft_ ? width_ - 1 - column_ : column_;
-        reinterpret_cast<uint32_t*>(picture_.scanLine(static_cast<int>(y)))[x] = colour;
+        if (column_ == 0) {
+            const uint32_t y = topFirst_ ? row_ : height_ - 1 - row_;
+            line_ = reinterpret_cast<uint32_t*>(picture_.scanLine(static_cast<int>(y)));
+        }
+        line_[rightToLeft_ ? width_ - 1 - column_ : column_] = colour;
         if (++column_ == width_) {
             column_ = 0;
             ++row_;
@@ -152,6 +154,7 @@ private:
     uint32_t width_, height_;
     bool topFirst_, rightToLeft_;
     uint32_t row_ = 0, column_ = 0;
+    uint32_t* line_ = nullptr;
 };
 
 bool ReadPlain(PixelReader& reader, PixelPlacer& placer) {
