@@ -11,6 +11,7 @@
 #include "sidecar/SidecarMoves.h"
 #include "ui/FileTriage.h"
 #include "ui/Messages.h"
+#include "ui/OpenPictures.h"
 #include "ui/PictureBytes.h"
 #include "ui/Unit2.h"
 #include "ui/UpdateChecker.h"
@@ -87,6 +88,16 @@ void TTntForm2::auAutoUpgraderHostUnreachable(const QUrl&, const QString&) { auA
 void TTntForm2::JvDragDropDrop(const QStringList& names) {
     // One line: a title bar shows line breaks as empty boxes.
     setWindowTitle(names.join(QStringLiteral(" | ")));
+    QList<OfferedName> offered;
+    for (const QString& name : names) offered << OfferedName{name, {}};
+    AddPictures(offered);
+    if (StopRequested) return;
+    StartWorker();
+}
+
+void TTntForm2::OpenClick() {
+    const QStringList names = ChoosePictures(this);
+    if (names.isEmpty() || StopRequested) return;
     QList<OfferedName> offered;
     for (const QString& name : names) offered << OfferedName{name, {}};
     AddPictures(offered);

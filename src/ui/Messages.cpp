@@ -138,6 +138,12 @@ QString HandOverFailed(const QStringList& names) {
 
 QString FailedSlot() { return QCoreApplication::translate("Messages", "ошибка"); }
 
+QString HowToAddPictures() {
+    return QCoreApplication::translate("Messages",
+                                       "Добавьте снимки: кнопка «Открыть» (Ctrl+O), перетаскивание в окно "
+                                       "или имена файлов в командной строке");
+}
+
 }  // namespace text
 
 }  // namespace orlenta::ui

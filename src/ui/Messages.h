@@ -50,6 +50,8 @@ QString AnalysisFailures(const QStringList& messages);
 QString HandOverFailed(const QStringList& names);
 // The word on the slot of a failed picture.
 QString FailedSlot();
+// What an empty window says: the ways pictures come in.
+QString HowToAddPictures();
 
 }  // namespace text
 

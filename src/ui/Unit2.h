@@ -13,6 +13,7 @@
 #include "batch/BatchQueue.h"
 #include "ui/FailureReports.h"
 #include "ui/ProcessPriority.h"
+#include "ui/SlotOrder.h"
 
 class QAction;
 class QLabel;
@@ -33,6 +34,11 @@ class PictureView;
 class ThumbStripView;
 class ToolRow;
 class UpdateChecker;
+
+// Where the window opens in Available (a screen's free area, in the
+// window's own units): 783 x 540, or less where the screen is smaller,
+// centred with room for the window manager's title bar and border.
+QRect StartGeometry(const QRect& available, int titleBarHeight);
 
 class TTntForm2 : public QMainWindow {
     Q_OBJECT
@@ -71,6 +77,7 @@ public:
     ToolRow* JvCoolBars = nullptr;
     QToolButton* TntSpeedButton = nullptr;
     QToolButton* TntSpeedButtonFile = nullptr;
+    QToolButton* OpenButton = nullptr;
     PictureView* ImgViewMain = nullptr;
     PictureView* ImgViewSharp = nullptr;
     PathLabel* StatusPanel = nullptr;  // panel 0 of the status bar
@@ -98,6 +105,8 @@ public slots:
     void Delete1Click();
     void Rename1Click();
     void TntSpeedButtonFileClick();
+    // Pictures chosen in a file dialog join the batch as dropped ones do.
+    void OpenClick();
     void JvDragDropDrop(const QStringList& names);
     // Lines: the names as the file system's bytes.
     void JvAppInstancesCmdLineReceived(const QByteArrayList& lines);
@@ -110,11 +119,15 @@ public slots:
 public:
     // The rating shown for picture Index: -1 rejected, 0 none, 1 to 5.
     int RatingOf(int index) const;
+    // What the strip's sharpest-first order goes by for picture Index.
+    SlotScores ScoresOf(int index) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // TntFormCloseQuery
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;  // JvDragDrop
+    // Arrows and Space wherever the focus is: the strip and the blinking.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildLayout();
@@ -127,6 +140,7 @@ private:
     void SetUpRatings();
     void ReadSidecarRating(int index);
     void ShowRating();
+    void ShowHowToAdd();
     enum class SidecarMove { Trash, Rename };
     void TakeSidecarAlong(const sidecar::Companion& companion, SidecarMove move);
 
