@@ -368,7 +368,7 @@ void JpegReadAhead::Start(Bitmap32& bitmap, bool releaseRows) {
             if (!releaseRows) return;
             const int released = std::min(rows_.Released(), rows);
             if (released > discarded) {
-                bitmap.RecycleRowsAbove(released, rows);
+                bitmap.DiscardRowsAbove(released);
                 discarded = released;
             }
         };
