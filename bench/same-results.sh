@@ -12,6 +12,10 @@
 # ORLENTA_REFERENCE=1, ORLENTA_THREADS=1, 2 and 3, with --jobs 2, and once
 # more without --map-dir (the scores alone).
 #
+# The JSON is compared without the fields a newer build adds beside the
+# results ("orientation", "sharpest", "sharp_share"); everything else must
+# be the same byte for byte.
+#
 # Usage: bench/same-results.sh OLD_SCORE [NEW_SCORE]
 #   OLD_SCORE  the orlenta-score to compare with (for instance a build of main)
 #   NEW_SCORE  default: build/src/orlenta-score
@@ -106,7 +110,14 @@ compare() {
     local name=$1
     local a=$work/$name-old b=$work/$name-new
     local what
-    for what in status scores.json Stat.txt; do
+    # Fields that only the newer build may have (what it adds about a
+    # picture, not a result of the analysis) are left out of the comparison.
+    local side
+    for side in "$a" "$b"; do
+        sed -E -e 's/,"orientation":[0-9]+//' -e 's/,"sharpest":\{[^}]*\}//' -e 's/,"sharp_share":[^,}]+//' \
+            "$side/scores.json" > "$side/scores-compared.json"
+    done
+    for what in status scores-compared.json Stat.txt; do
         if ! cmp -s "$a/$what" "$b/$what"; then
             echo "DIFFERENT $name: $what"
             diff "$a/$what" "$b/$what" | head -5

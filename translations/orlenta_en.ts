@@ -382,6 +382,25 @@ Reason: %2.</translation>
         <source>ошибка</source>
         <translation>error</translation>
     </message>
+    <message>
+        <source>Добавьте снимки: кнопка «Открыть» (Ctrl+O), перетаскивание в окно или имена файлов в командной строке</source>
+        <translation>Add pictures: the Open button (Ctrl+O), drop them on the window, or name them on the command line</translation>
+    </message>
+</context>
+<context>
+    <name>OpenPictures</name>
+    <message>
+        <source>Снимки JPEG</source>
+        <translation>JPEG pictures</translation>
+    </message>
+    <message>
+        <source>Все файлы</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Открыть снимки</source>
+        <translation>Open pictures</translation>
+    </message>
 </context>
 <context>
     <name>RatingTexts</name>
@@ -480,6 +499,14 @@ is a symbolic link and was left in place.</translation>
         <source>Rename</source>
         <translation>Rename</translation>
     </message>
+    <message>
+        <source>в порядке добавления</source>
+        <translation>in the order added</translation>
+    </message>
+    <message>
+        <source>сначала самые резкие</source>
+        <translation>sharpest first</translation>
+    </message>
 </context>
 <context>
     <name>ToolRow</name>
@@ -498,6 +525,30 @@ is a symbolic link and was left in place.</translation>
     <message>
         <source>Выход</source>
         <translation>Exit</translation>
+    </message>
+    <message>
+        <source>резко</source>
+        <translation>sharp</translation>
+    </message>
+    <message>
+        <source>средне</source>
+        <translation>fair</translation>
+    </message>
+    <message>
+        <source>нерезко</source>
+        <translation>soft</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Открыть снимки (%1)</source>
+        <translation>Open pictures (%1)</translation>
+    </message>
+    <message>
+        <source>Карта резкости: зелёный — резко (оценка выше 4.3), жёлтый — средне (выше 3.2), красный — нерезко (3.2 и ниже)</source>
+        <translation>Sharpness map: green, sharp (score above 4.3); yellow, fair (above 3.2); red, soft (3.2 and below)</translation>
     </message>
 </context>
 <context>

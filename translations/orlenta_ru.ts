@@ -371,6 +371,25 @@
         <source>Закройте открытое окно программы и повторите.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Добавьте снимки: кнопка «Открыть» (Ctrl+O), перетаскивание в окно или имена файлов в командной строке</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpenPictures</name>
+    <message>
+        <source>Снимки JPEG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Все файлы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Открыть снимки</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RatingTexts</name>
@@ -461,6 +480,14 @@
         <source>Rename</source>
         <translation>Переименовать</translation>
     </message>
+    <message>
+        <source>в порядке добавления</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>сначала самые резкие</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ToolRow</name>
@@ -478,6 +505,30 @@
     </message>
     <message>
         <source>Выход</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>резко</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>средне</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>нерезко</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Открыть снимки (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Карта резкости: зелёный — резко (оценка выше 4.3), жёлтый — средне (выше 3.2), красный — нерезко (3.2 и ниже)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -21,9 +21,12 @@
 #include "batch/PictureErrors.h"
 #include "batch/ReadAhead.h"
 #include "batch/TempFolder.h"
+#include "imaging/bitmap/Orientation.h"
+#include "imaging/load/ExifOrientation.h"
 #include "imaging/load/PictureLoader.h"
 #include "imaging/pixels/UQPixels.h"  // the owned pixel accessor must be complete here
 #include "util/Errors.h"
+#include "util/Log.h"
 #include "util/Parallel.h"
 #include "util/func.h"
 
@@ -128,10 +131,25 @@ void ReadFitScoreAndSmoothInTurn(TSharpPic& pic) {
     pic.SmoothScores(pic.SmoothPasses);
 }
 
+void ReadOrientation(TSharpPic& pic) {
+    const OrientationRead read = ReadExifOrientation(SystemPath(pic));
+    pic.Orientation = read.orientation;
+    pic.OrientationWarning = read.warning;
+    if (!read.warning.empty()) WriteLog(DisplayName(pic) + ": " + read.warning, 1);
+}
+
+// The pictures made from the stored pixels, turned as the camera was held;
+// the thumbnail before its badge, so that the badge reads upright.
+void TurnPicturesUpright(TSharpPic& pic) {
+    for (Bitmap32* bitmap : {pic.WorkBitmap.get(), pic.MapBitmap.get(), pic.ThumbBitmap.get()})
+        TurnUpright(*bitmap, pic.Orientation);
+}
+
 // What the window shows of the results; false when stopped on the way.
 bool DrawAndStore(TSharpPic& pic) {
     pic.DrawMap();
     if (StopRequested) return false;
+    TurnPicturesUpright(pic);
     pic.DrawBadge(pic.MeanScore);
     if (StopRequested) return false;
     WriteTemporaryJpegs(pic);
@@ -141,6 +159,14 @@ bool DrawAndStore(TSharpPic& pic) {
 // The stages after the state has become "Working". Giving up means
 // returning early; SourceBitmap goes on every way out.
 void RunStages(TSharpPic& pic) {
+    ReadOrientation(pic);
+    // The work box holds the picture upright: a picture stored on its side
+    // is fitted into the box turned likewise, then turned upright with it.
+    const bool onItsSide = SwapsSides(pic.Orientation);
+    if (onItsSide) std::swap(pic.WorkWidth, pic.WorkHeight);
+    ScopeExit uprightBox([&pic, onItsSide] {
+        if (onItsSide) std::swap(pic.WorkWidth, pic.WorkHeight);
+    });
     if (!pic.ScoresOnly) SizeBoxes(pic);
     pic.SourceBitmap = std::make_unique<Bitmap32>();
     ScopeExit freeSource([&pic] {
@@ -235,11 +261,18 @@ void ExportStat(TSharpPic& picture, const std::string& tableName) {
 void TSharpPic::Compact() {
     Cells.Clear();
     MapShades = {};
-    // The temporary files hold these pictures from now on.
-    MapBitmap->SetSize(kCompactSide, kCompactSide);
-    WorkBitmap->SetSize(kCompactSide, kCompactSide);
     SourceBitmap.reset();
     MapBase.reset();
+    // The temporary files hold these pictures from now on. Compacting gives
+    // memory back and must not fail for want of it: without room even for
+    // the small stand-ins, the bitmaps stay empty.
+    for (Bitmap32* bitmap : {MapBitmap.get(), WorkBitmap.get()}) {
+        try {
+            bitmap->SetSize(kCompactSide, kCompactSide);
+        } catch (const std::bad_alloc&) {
+            bitmap->SetSize(0, 0);
+        }
+    }
 }
 
 }  // namespace orlenta

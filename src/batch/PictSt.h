@@ -95,6 +95,13 @@ public:
     // is gone; 0 until it has loaded one.
     int32_t SourceWidth = 0;
     int32_t SourceHeight = 0;
+    // How the camera held the picture (EXIF, 1 to 8; 1 when the file says
+    // nothing), read by Start. The analysis works on the pixels as stored;
+    // the work picture, the map and the thumbnail are turned upright.
+    int32_t Orientation = 1;
+    // Why the orientation could not be read (a damaged EXIF block); the
+    // picture is analysed all the same, as stored.
+    std::string OrientationWarning;
     // The map's fit without its squares, made with the work picture from
     // the grid of BuildGrid; only between the reading of the picture and
     // DrawMap, and only when the picture was read while it was analysed.

@@ -12,6 +12,8 @@ PictureView::PictureView(const QColor& background, Scaling scaling, QWidget* par
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    // Nothing to scroll: the keys stay with the strip.
+    setFocusPolicy(Qt::NoFocus);
     QPalette palette = viewport()->palette();
     palette.setColor(QPalette::Window, background_);
     viewport()->setPalette(palette);
@@ -24,33 +26,61 @@ void PictureView::SetPicture(const QImage& picture) {
     viewport()->update();
 }
 
-QRect PictureView::PictureRect() const {
-    if (picture_.isNull()) return {};
-    const QSize area = viewport()->size();
-    const QSize own = picture_.size();
-    if (own.width() <= area.width() && own.height() <= area.height()) return QRect(QPoint(0, 0), own);
+void PictureView::SetPlaceholder(const QString& text) {
+    placeholder_ = text;
+    viewport()->update();
+}
+
+QSize FittedSize(QSize own, QSize area) {
+    if (own.width() <= area.width() && own.height() <= area.height()) return own;
     const double scale =
         std::min(static_cast<double>(area.width()) / own.width(), static_cast<double>(area.height()) / own.height());
     const int width = std::max(1, static_cast<int>(std::lround(own.width() * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(own.height() * scale)));
-    return QRect(0, 0, width, height);
+    return QSize(width, height);
+}
+
+QRect PictureView::DeviceRect() const {
+    if (picture_.isNull()) return {};
+    const double ratio = viewport()->devicePixelRatioF();
+    const QSize area(static_cast<int>(viewport()->width() * ratio), static_cast<int>(viewport()->height() * ratio));
+    return QRect(QPoint(0, 0), FittedSize(picture_.size(), area));
+}
+
+QRect PictureView::PictureRect() const {
+    const QRect device = DeviceRect();
+    const double ratio = viewport()->devicePixelRatioF();
+    return QRect(0, 0, static_cast<int>(std::lround(device.width() / ratio)),
+                 static_cast<int>(std::lround(device.height() / ratio)));
 }
 
 void PictureView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), background_);
-    if (picture_.isNull()) return;
-    const QRect target = PictureRect();
-    if (target.size() == picture_.size()) {
-        painter.drawImage(target.topLeft(), picture_);
+    if (picture_.isNull()) {
+        if (!placeholder_.isEmpty())
+            painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                             placeholder_);
+        return;
+    }
+    // The picture carries the screen's scale, so that each of its pixels
+    // lands on one pixel of the screen.
+    const QSize target = DeviceRect().size();
+    const double ratio = viewport()->devicePixelRatioF();
+    if (target == picture_.size()) {
+        QImage own = picture_;
+        own.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(0, 0), own);
         return;
     }
     // Scaled once per size: Qt's smooth scaling averages every source pixel
     // when it shrinks, where a bilinear draw would skip most of them.
-    if (scaled_.size() != target.size())
-        scaled_ = picture_.scaled(target.size(), Qt::IgnoreAspectRatio,
+    if (scaled_.size() != target || scaled_.devicePixelRatio() != ratio) {
+        scaled_ = picture_.scaled(target, Qt::IgnoreAspectRatio,
                                   scaling_ == Scaling::Linear ? Qt::SmoothTransformation : Qt::FastTransformation);
-    painter.drawImage(target.topLeft(), scaled_);
+        scaled_.setDevicePixelRatio(ratio);
+    }
+    painter.drawImage(QPointF(0, 0), scaled_);
 }
 
 }  // namespace orlenta::ui

@@ -2,12 +2,18 @@
 // A scrollable picture view: a background colour, linear or nearest-neighbour
 // scaling, and the "optimal" scale: a picture larger than the view shrinks to
 // fit it with its aspect ratio kept, a smaller one is shown at its own size.
-// The picture sits at the top left.
+// The picture sits at the top left. Sizes are the screen's own pixels: on a
+// screen scaled by 2 a picture is shown one to one, never enlarged by the
+// scaling and blurred.
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QImage>
 
 namespace orlenta::ui {
+
+// Own scaled down to fit Area with its aspect ratio kept, or Own itself
+// when it fits.
+QSize FittedSize(QSize own, QSize area);
 
 class PictureView : public QAbstractScrollArea {
     Q_OBJECT
@@ -17,10 +23,15 @@ public:
     PictureView(const QColor& background, Scaling scaling, QWidget* parent = nullptr);
 
     void SetPicture(const QImage& picture);
+    // A line shown in the middle while there is no picture.
+    void SetPlaceholder(const QString& text);
+    const QString& Placeholder() const { return placeholder_; }
     const QImage& Picture() const { return picture_; }
     const QColor& Background() const { return background_; }
     Scaling ScalingKind() const { return scaling_; }
-    // Where the picture is drawn, in viewport coordinates.
+    // Where the picture is drawn: in the screen's pixels, and in viewport
+    // coordinates (the screen's pixels divided by the scale).
+    QRect DeviceRect() const;
     QRect PictureRect() const;
 
 protected:
@@ -30,6 +41,7 @@ private:
     QColor background_;
     Scaling scaling_;
     QImage picture_;
+    QString placeholder_;
     QImage scaled_;  // picture_ at the size it was last drawn
 };
 

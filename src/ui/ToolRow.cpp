@@ -4,9 +4,12 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+
+#include "analysis/map/ResultColours.h"
 
 namespace orlenta::ui {
 
@@ -17,10 +20,45 @@ QToolButton* MakeButton(QWidget* parent, const char* name, int width) {
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setFixedSize(width, 34);
+    // The keys belong to the strip: a click on a tool leaves the focus there.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
+QPixmap Swatch(QRgb colour) {
+    QPixmap swatch(12, 12);
+    swatch.fill(QColor::fromRgba(colour));
+    return swatch;
+}
+
+// Each colour's square beside its word.
+QWidget* MakeLegend(QWidget* parent) {
+    auto* legend = new QWidget(parent);
+    legend->setObjectName(QStringLiteral("MapLegend"));
+    auto* layout = new QHBoxLayout(legend);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (const LegendEntry& entry : MapLegendEntries()) {
+        auto* swatch = new QLabel(legend);
+        swatch->setPixmap(Swatch(entry.colour));
+        layout->addWidget(swatch);
+        layout->addWidget(new QLabel(entry.word, legend));
+        layout->addSpacing(6);
+    }
+    legend->setToolTip(
+        QCoreApplication::translate("ToolRow",
+                                    "Карта резкости: зелёный — резко (оценка выше 4.3), жёлтый — средне (выше 3.2), "
+                                    "красный — нерезко (3.2 и ниже)"));
+    return legend;
+}
+
 }  // namespace
+
+std::vector<LegendEntry> MapLegendEntries() {
+    return {{kMapGreen, QCoreApplication::translate("ToolRow", "резко")},
+            {kMapYellow, QCoreApplication::translate("ToolRow", "средне")},
+            {kMapRed, QCoreApplication::translate("ToolRow", "нерезко")}};
+}
 
 QPixmap BlinkButtonPicture() {
     // Cell colours of the map, the same three bands as the real one.
@@ -43,7 +81,8 @@ QPixmap BlinkButtonPicture() {
 
 ToolRow::ToolRow(QWidget* parent)
     : QWidget(parent), blink_(MakeButton(this, "TntSpeedButton", 34)),
-      check_(MakeButton(this, "TntSpeedButtonFile", 68)), menu_(new QMenu(this)) {
+      check_(MakeButton(this, "TntSpeedButtonFile", 68)), open_(MakeButton(this, "OpenButton", 68)),
+      legend_(MakeLegend(this)), openAction_(new QAction(this)), menu_(new QMenu(this)) {
     setObjectName(QStringLiteral("JvCoolBars"));
     setFixedHeight(kHeight);
 
@@ -53,11 +92,19 @@ ToolRow::ToolRow(QWidget* parent)
     blink_->setToolTip(QCoreApplication::translate("ToolRow", "Мигание карты резкости"));
     check_->setText(QCoreApplication::translate("ToolRow", "Проверить"));
     check_->setToolTip(QCoreApplication::translate("ToolRow", "Проверить новую версию в интернете"));
+    openAction_->setObjectName(QStringLiteral("OpenAction"));
+    openAction_->setText(QCoreApplication::translate("ToolRow", "Открыть"));
+    openAction_->setShortcut(QKeySequence::Open);
+    openAction_->setToolTip(QCoreApplication::translate("ToolRow", "Открыть снимки (%1)")
+                                .arg(openAction_->shortcut().toString(QKeySequence::NativeText)));
+    open_->setDefaultAction(openAction_);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(13);  // the two bands: 47 and the rest
     layout->addWidget(blink_);
+    layout->addWidget(legend_);
+    layout->addWidget(open_);
     layout->addWidget(check_);
     layout->addStretch(1);
 

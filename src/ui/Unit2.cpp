@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
@@ -28,6 +29,7 @@
 #include "ui/InputChannels.h"
 #include "ui/MapBlinker.h"
 #include "ui/Messages.h"
+#include "ui/OpenPictures.h"
 #include "ui/PathLabel.h"
 #include "ui/PictureBytes.h"
 #include "ui/PictureView.h"
@@ -47,7 +49,34 @@ constexpr int kSlot = ThumbStripView::kSlotSize;
 const QColor kMainBackground(255, 251, 240);
 const QColor kMapBackground(192, 220, 192);
 
+// The frame the window manager adds is not known before the window is shown;
+// a title bar's height above and a border's below are kept free for it.
+constexpr int kBorderAllowance = 8;
+
+}  // namespace
+
+QRect StartGeometry(const QRect& available, int titleBarHeight) {
+    const int top = titleBarHeight + kBorderAllowance;
+    const QSize room(available.width() - 2 * kBorderAllowance, available.height() - top - kBorderAllowance);
+    const QSize size = QSize(TTntForm2::kWidth, TTntForm2::kHeight).boundedTo(room.expandedTo(QSize(1, 1)));
+    QRect placed(available.left() + (available.width() - size.width()) / 2,
+                 available.top() + (available.height() - size.height()) / 2, size.width(), size.height());
+    // Centred as long as the frame still lies on the screen.
+    if (placed.top() < available.top() + top) placed.moveTop(available.top() + top);
+    if (placed.left() < available.left() + kBorderAllowance) placed.moveLeft(available.left() + kBorderAllowance);
+    return placed;
+}
+
+namespace {
+
 bool IsFinished(const TSharpPic& picture) { return picture.State == kStateFinish || picture.State == kStateShown; }
+
+// Names from a drop or the file dialog, as the window's own text.
+QList<TTntForm2::OfferedName> OfferedNames(const QStringList& names) {
+    QList<TTntForm2::OfferedName> offered;
+    for (const QString& name : names) offered << TTntForm2::OfferedName{name, {}};
+    return offered;
+}
 
 // Delete and Rename: the selected picture's file to the waste basket or
 // renamed, then its sidecar after it; a trashed picture's slot shows the
@@ -74,6 +103,7 @@ TTntForm2::TTntForm2(QByteArrayList startArguments, BatchQueue::Job job, QWidget
     ConnectParts();
     SetUpInputChannels();
     TntFormCreate();
+    ShowHowToAdd();
     TimerStart->start();
 }
 
@@ -90,6 +120,7 @@ void TTntForm2::BuildLayout() {
     JvCoolBars = new ToolRow;
     TntSpeedButton = JvCoolBars->BlinkButton();
     TntSpeedButtonFile = JvCoolBars->CheckButton();
+    OpenButton = JvCoolBars->OpenButton();
 
     ImgViewMain = new PictureView(kMainBackground, PictureView::Scaling::Linear);
     ImgViewMain->setObjectName(QStringLiteral("ImgViewMain"));
@@ -136,22 +167,27 @@ void TTntForm2::BuildLayout() {
     QAction* exit = JvCoolBars->ExitAction();
     exit->setShortcut(QKeySequence::Quit);
     addAction(exit);  // the shortcut works anywhere in the window
+    addAction(JvCoolBars->OpenAction());
 
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, kWidth, kHeight);
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(kWidth, kHeight), screen));
+    setGeometry(StartGeometry(screen, style()->pixelMetric(QStyle::PM_TitleBarHeight)));
 }
 
 void TTntForm2::ConnectParts() {
     ThumbListViewer->Model()->SetCaptionSource([this](int slot) { return ThumbListViewerGetCaption(slot); });
+    ThumbListViewer->Order()->SetScoreSource([this](int slot) { return ScoresOf(slot); });
+    connect(ThumbListViewer, &ThumbStripView::BlinkKey, this, &TTntForm2::TntSpeedButtonClick);
     connect(ThumbListViewer, &ThumbStripView::SelectionChanged, this, &TTntForm2::ThumbListViewerItemChanged);
     connect(ThumbListViewer->DeleteAction(), &QAction::triggered, this, &TTntForm2::Delete1Click);
     connect(ThumbListViewer->RenameAction(), &QAction::triggered, this, &TTntForm2::Rename1Click);
     Ratings = std::make_unique<RatingCommands>(this, ThumbListViewer, PictureList(), RatingPanel, failures_);
+    ThumbListViewer->AppendOrderChoices();
 
     connect(TntSpeedButton, &QToolButton::clicked, this, &TTntForm2::TntSpeedButtonClick);
     connect(Blinker, &MapBlinker::ActiveChanged, TntSpeedButton, &QToolButton::setChecked);
     connect(TntSpeedButtonFile, &QToolButton::clicked, this, &TTntForm2::TntSpeedButtonFileClick);
     connect(JvCoolBars->ExitAction(), &QAction::triggered, this, &TTntForm2::N1Click);
+    connect(JvCoolBars->OpenAction(), &QAction::triggered, this, &TTntForm2::OpenClick);
     connect(TimerStart, &QTimer::timeout, this, &TTntForm2::TimerStartTimer);
 
     connect(batch_, &BatchQueue::PictureFinished, this, &TTntForm2::RefreshThumbnail);
@@ -199,11 +235,16 @@ void TTntForm2::AddPictures(const QList<OfferedName>& names) {
         // Once the window is asked to close nothing more is taken.
         if (StopRequested) break;
     }
+    ShowHowToAdd();
     if (!notTaken.isEmpty()) ShowNotice(this, MessageKind::Error, text::ListFull(notTaken));
 }
 
 void TTntForm2::AddPicture(const QString& name, const QByteArray& systemName) {
     AddPictures({OfferedName{name, systemName}});
+}
+
+void TTntForm2::ShowHowToAdd() {
+    ImgViewMain->SetPlaceholder(PictureList().Count() == 0 ? text::HowToAddPictures() : QString());
 }
 
 void TTntForm2::StartWorker() { batch_->StartWorker(); }
@@ -270,17 +311,37 @@ void TTntForm2::ThumbListViewerItemChanged() {
 }
 
 void TTntForm2::LoadIntoView(PictureView& view, const std::string& fileName) {
-    // The temporary files are our own; one that is gone (or damaged) leaves
-    // its view empty.
+    // The temporary files are our own JPEGs; one that is gone (or damaged)
+    // leaves its view empty. No other reader gets a second try at them: the
+    // main thread stays out of Qt's image readers, whose lock a failed
+    // allocation there may have left taken.
     Bitmap32 picture;
     if (!fileName.empty() && QFile::exists(QFile::decodeName(fileName.c_str()))) {
         try {
-            ReadPictureFile(fileName, picture);
+            if (!ReadJpegBitmap32(picture, fileName)) picture.SetSize(0, 0);
         } catch (const std::exception&) {
             picture.SetSize(0, 0);
         }
     }
     view.SetPicture(picture.Empty() ? QImage() : picture.ToImage());
+}
+
+SlotScores TTntForm2::ScoresOf(int index) const {
+    const TSharpPic& picture = batch_->Pictures()[index];
+    if (!IsFinished(picture)) return {};
+    return {true, picture.MeanScore, picture.MeanScore};
+}
+
+void TTntForm2::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: ThumbListViewer->StepSelection(-1); break;
+        case Qt::Key_Right:
+        case Qt::Key_Down: ThumbListViewer->StepSelection(1); break;
+        case Qt::Key_Space: TntSpeedButtonClick(); break;
+        default: QMainWindow::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void TTntForm2::TntSpeedButtonClick() { Blinker->Toggle(); }
@@ -303,9 +364,15 @@ void TTntForm2::auAutoUpgraderHostUnreachable(const QUrl&, const QString&) { auA
 void TTntForm2::JvDragDropDrop(const QStringList& names) {
     // One line: a title bar shows line breaks as empty boxes.
     setWindowTitle(names.join(QStringLiteral(" | ")));
-    QList<OfferedName> offered;
-    for (const QString& name : names) offered << OfferedName{name, {}};
-    AddPictures(offered);
+    AddPictures(OfferedNames(names));
+    if (StopRequested) return;
+    StartWorker();
+}
+
+void TTntForm2::OpenClick() {
+    const QStringList names = ChoosePictures(this);
+    if (names.isEmpty() || StopRequested) return;
+    AddPictures(OfferedNames(names));
     if (StopRequested) return;
     StartWorker();
 }

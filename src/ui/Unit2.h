@@ -11,6 +11,7 @@
 #include "batch/BatchQueue.h"
 #include "ui/FailureReports.h"
 #include "ui/ProcessPriority.h"
+#include "ui/SlotOrder.h"
 
 class QLabel;
 class QUrl;
@@ -27,6 +28,11 @@ class PictureView;
 class ThumbStripView;
 class ToolRow;
 class UpdateChecker;
+
+// Where the window opens in Available (a screen's free area, in the
+// window's own units): 783 x 540, or less where the screen is smaller,
+// centred with room for the window manager's title bar and border.
+QRect StartGeometry(const QRect& available, int titleBarHeight);
 
 class TTntForm2 : public QMainWindow {
     Q_OBJECT
@@ -65,6 +71,7 @@ public:
     ToolRow* JvCoolBars = nullptr;
     QToolButton* TntSpeedButton = nullptr;
     QToolButton* TntSpeedButtonFile = nullptr;
+    QToolButton* OpenButton = nullptr;
     PictureView* ImgViewMain = nullptr;
     PictureView* ImgViewSharp = nullptr;
     PathLabel* StatusPanel = nullptr;  // panel 0 of the status bar
@@ -92,15 +99,23 @@ public slots:
     void Delete1Click();
     void Rename1Click();
     void TntSpeedButtonFileClick();
+    // Pictures chosen in a file dialog join the batch as dropped ones do.
+    void OpenClick();
     void JvDragDropDrop(const QStringList& names);
     // Lines: the names as the file system's bytes.
     void JvAppInstancesCmdLineReceived(const QByteArrayList& lines);
     void auAutoUpgraderHostUnreachable(const QUrl& url, const QString& hostName);
 
+public:
+    // What the strip's sharpest-first order goes by for picture Index.
+    SlotScores ScoresOf(int index) const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // TntFormCloseQuery
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;  // JvDragDrop
+    // Arrows and Space wherever the focus is: the strip and the blinking.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildLayout();
@@ -109,6 +124,7 @@ private:
     void TntFormCreate();
     void ShowPictureFailed(int index, const QString& message);
     void LoadIntoView(PictureView& view, const std::string& fileName);
+    void ShowHowToAdd();
 
     QByteArrayList startArguments_;
     BatchQueue* batch_;

@@ -227,7 +227,7 @@ TEST_F(ScoreToolTest, JsonOfAPlainBlackPictureIsExact) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Black cells score exactly 0: every inner cell of the 9 x 9 grid is red.
     EXPECT_EQ(run.out,
-              "{\"path\":\"black.jpg\",\"width\":30,\"height\":30,\"columns\":9,\"rows\":9,"
+              "{\"path\":\"black.jpg\",\"width\":30,\"height\":30,\"orientation\":1,\"columns\":9,\"rows\":9,"
               "\"mean_score\":0,\"badge\":\"0.0\",\"badge_colour\":\"purple\","
               "\"map_cells\":{\"green\":0,\"yellow\":0,\"red\":49}}\n");
 }
@@ -430,6 +430,57 @@ TEST_F(ScoreToolTest, CtrlCStopsTheRunAndStillRemovesTheTemporaryFiles) {
     EXPECT_LT(Lines(process.readAllStandardOutput().toStdString()).size(), 300u);
     const QDir tmp(QString::fromStdString(folder.File("tmp")));
     EXPECT_EQ(tmp.entryList({"orlenta-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// The same photo with and without the camera's orientation: the same scores,
+// cells and training rows (the analysis reads the stored pixels), its
+// orientation reported, and the map and thumbnail written upright.
+TEST_F(ScoreToolTest, ATurnedPhotoScoresAsItsTwinAndItsPicturesAreUpright) {
+    const std::string plain = test::EncodeJpeg(test::MakeTestPicture(120, 90, 5));
+    test::WriteWholeFile(folder.File("4.5 plain.jpg"), plain);
+    test::WriteWholeFile(folder.File("4.5 turned.jpg"), test::WithExifBlock(plain, test::ExifOrientationBlock(6)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("maps"))));
+    const Outcome a = Run({"--json", "--map-dir", "maps", "--stat", "a.txt", "4.5 plain.jpg"});
+    const Outcome b = Run({"--json", "--map-dir", "maps", "--stat", "b.txt", "4.5 turned.jpg"});
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_EQ(b.err, "");
+    QJsonObject jsonA = ParseJson(Lines(a.out).at(0)), jsonB = ParseJson(Lines(b.out).at(0));
+    EXPECT_EQ(jsonA.value("orientation").toInt(), 1);
+    EXPECT_EQ(jsonB.value("orientation").toInt(), 6);
+    for (QJsonObject* json : {&jsonA, &jsonB}) {
+        json->remove("orientation");
+        json->remove("path");
+    }
+    EXPECT_EQ(jsonA, jsonB);
+    EXPECT_EQ(jsonA.value("width").toInt(), 120);  // the stored size
+    EXPECT_EQ(test::ReadWholeFile(folder.File("a.txt")), test::ReadWholeFile(folder.File("b.txt")));
+
+    // Upright (a quarter clockwise): pixel (x, y) is the stored (y, H - 1 - x).
+    const auto png = [&](const std::string& name) {
+        return QImage(QString::fromStdString(folder.File("maps/1-4.5 " + name))).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage mapA = png("plain.jpg.map.png"), mapB = png("turned.jpg.map.png");
+    ASSERT_EQ(mapA.size(), QSize(120, 90));
+    ASSERT_EQ(mapB.size(), QSize(90, 120));
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 90; ++x) ASSERT_EQ(mapB.pixel(x, y), mapA.pixel(y, 89 - x)) << x << "," << y;
+    // The thumbnail too, but for the badge: each has its own, upright, in
+    // its top-left corner (at most 30 x 20 pixels).
+    const QImage thumbA = png("plain.jpg.thumb.png"), thumbB = png("turned.jpg.thumb.png");
+    ASSERT_EQ(thumbA.size(), QSize(96, 72));
+    ASSERT_EQ(thumbB.size(), QSize(72, 96));
+    const auto inBadgeA = [](int x, int y) { return x < 30 && y < 20; };
+    int compared = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 72; ++x) {
+            if (inBadgeA(x, y) || inBadgeA(y, 71 - x)) continue;
+            ASSERT_EQ(thumbB.pixel(x, y), thumbA.pixel(y, 71 - x)) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 5000);
+    // The badge itself reads upright: its light box sits top left.
+    EXPECT_EQ(thumbB.pixel(1, 1), thumbA.pixel(1, 1));
 }
 
 }  // namespace

@@ -158,4 +158,38 @@ void PatchJpegFrameSize(std::string& jpeg, uint16_t width, uint16_t height) {
     throw std::runtime_error("no frame header in the JPEG");
 }
 
+std::string ExifOrientationBlock(int orientation, bool bigEndian) {
+    const char value = static_cast<char>(orientation);
+    if (bigEndian)
+        return std::string(
+                   "MM\x00\x2A\x00\x00\x00\x08"         // header, first directory at 8
+                   "\x00\x01"                           // one entry
+                   "\x01\x12\x00\x03\x00\x00\x00\x01",  // 0x0112 orientation, SHORT, count 1
+                   18) +
+               std::string("\x00", 1) + value +
+               std::string(
+                   "\x00\x00"
+                   "\x00\x00\x00\x00",
+                   6);
+    return std::string(
+               "II\x2A\x00\x08\x00\x00\x00"
+               "\x01\x00"
+               "\x12\x01\x03\x00\x01\x00\x00\x00",
+               18) +
+           value +
+           std::string(
+               "\x00\x00\x00"
+               "\x00\x00\x00\x00",
+               7);
+}
+
+std::string WithExifBlock(const std::string& jpeg, const std::string& block) {
+    const size_t length = 2 + 6 + block.size();
+    std::string segment = "\xFF\xE1";
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    segment += std::string("Exif\x00\x00", 6) + block;
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
 }  // namespace orlenta::test

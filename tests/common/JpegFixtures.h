@@ -48,4 +48,11 @@ void WriteGeneratedJpeg(const std::string& path, int width, int height, JpegKind
 // a file whose header claims a size its data does not have.
 void PatchJpegFrameSize(std::string& jpeg, uint16_t width, uint16_t height);
 
+// The TIFF structure of an EXIF block holding one entry, the orientation
+// (a SHORT of value Orientation), in Intel or Motorola byte order.
+std::string ExifOrientationBlock(int orientation, bool bigEndian = false);
+// Jpeg with an APP1 segment holding "Exif\0\0" and Block right after its
+// start marker.
+std::string WithExifBlock(const std::string& jpeg, const std::string& block);
+
 }  // namespace orlenta::test

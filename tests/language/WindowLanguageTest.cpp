@@ -41,6 +41,7 @@ QString WithoutFixedWords(QString text) {
     static const QRegularExpression fixed(
         QStringLiteral("https?://\\S+|/"
                        "\\S*|127\\.0\\.0\\.1|\\bOrlenta\\b|\\bXMP\\b|\\bUTF-8\\b|\\bJPEG\\b|\\bMNG\\b|\\bPostScript\\b|"
+                       "\\bCtrl\\+\\w\\b|"
                        "\\bTMPDIR\\b|^OK$"));
     return text.replace(fixed, QString());
 }

@@ -282,7 +282,14 @@ bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector
     ParallelChunks(
         rows, early, kFollowingCentreRows,
         [&](int first, int last) {
-            band(first, last);
+            try {
+                band(first, last);
+            } catch (...) {
+                // The rows this band holds go at once: nothing reads them any
+                // more, and whoever follows the readers must not wait for it.
+                sourceRows->reader.Release(RowGate::kAllRows);
+                throw;
+            }
             const int next = lowest.Finished(first / kFollowingCentreRows) * kFollowingCentreRows;
             sourceRows->reader.Release(next < rows ? std::max(0, rowCentres[static_cast<size_t>(next)] - reach)
                                                    : RowGate::kAllRows);

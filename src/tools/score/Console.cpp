@@ -45,6 +45,8 @@ void Console::Error(const std::string& message) {
     DrawProgress();
 }
 
+void Console::Warning(const std::string& message) { Error("warning: " + message); }
+
 void Console::Progress(const std::string& name) {
     std::lock_guard lock(mutex_);
     ++done_;

@@ -17,7 +17,8 @@ public:
     // Stdout, as it is. A reader that has gone away (closed pipe) stops the
     // run; any other failure shows in WriteFailure.
     void Result(const std::string& text);
-    void Error(const std::string& message);  // "orlenta-score: <message>"
+    void Error(const std::string& message);    // "orlenta-score: <message>"
+    void Warning(const std::string& message);  // "orlenta-score: warning: <message>"
     // One more picture is done: "\r[done/n] name".
     void Progress(const std::string& name);
 

@@ -60,6 +60,8 @@ MapCellCounts CountMapCells(const TSharpPic& pic) {
 void FillReport(PictureReport& report, const TSharpPic& pic) {
     report.width = pic.SourceWidth;
     report.height = pic.SourceHeight;
+    report.orientation = pic.Orientation;
+    if (!pic.OrientationWarning.empty()) report.warning = report.path + ": " + pic.OrientationWarning;
     report.columns = static_cast<int>(pic.ColumnCentres.size());
     report.rows = static_cast<int>(pic.RowCentres.size());
     report.mean = pic.MeanScore;

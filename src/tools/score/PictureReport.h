@@ -31,7 +31,9 @@ struct PictureReport {
     std::string error;  // empty when the picture was analysed
     int width = 0;      // the picture as loaded
     int height = 0;
-    int columns = 0;  // the sampling grid
+    int orientation = 1;  // EXIF, 1 to 8: how the pictures made of it are turned
+    std::string warning;  // something the picture's analysis did without
+    int columns = 0;      // the sampling grid
     int rows = 0;
     double mean = 0.0;
     MapCellCounts cells;

@@ -155,9 +155,11 @@ std::string FormatJson(const PictureReport& report) {
                               Field("yellow", std::to_string(report.cells.yellow)) + "," +
                               Field("red", std::to_string(report.cells.red)) + "}";
     return "{" + path + "," + Field("width", std::to_string(report.width)) + "," +
-           Field("height", std::to_string(report.height)) + "," + Field("columns", std::to_string(report.columns)) +
-           "," + Field("rows", std::to_string(report.rows)) + "," + Field("mean_score", ShortestDouble(report.mean)) +
-           "," + Field("badge", JsonString(FormatFixed(report.mean, 1))) + "," +
+           Field("height", std::to_string(report.height)) + "," +
+           Field("orientation", std::to_string(report.orientation)) + "," +
+           Field("columns", std::to_string(report.columns)) + "," + Field("rows", std::to_string(report.rows)) + "," +
+           Field("mean_score", ShortestDouble(report.mean)) + "," +
+           Field("badge", JsonString(FormatFixed(report.mean, 1))) + "," +
            Field("badge_colour", JsonString(BadgeColourWord(report.mean))) + "," + Field("map_cells", cells) +
            (report.sidecar.action == SidecarReport::Action::None ? ""
                                                                  : "," + Field("xmp", SidecarJson(report.sidecar))) +

@@ -21,6 +21,7 @@ int RunScoring(const ScoreOptions& options) {
             anyFailed = true;
             console.Error(report.error);
         }
+        if (!report.warning.empty()) console.Warning(report.warning);
         if (report.sidecar.action == SidecarReport::Action::Failed) {
             anyFailed = true;
             console.Error(report.sidecar.error);

@@ -1,0 +1,35 @@
+#pragma once
+// The sharp spot: the square of N x N grid cells whose smoothed scores have
+// the highest mean, N chosen so that the square covers about 2 % of the
+// grid (at least one cell, at most the grid's shorter side); of equal
+// squares the one nearest the top (then the left) wins. The mean decides
+// on the scores in fixed point (units of 2^-24, exact integer sums), so
+// that any order of adding gives the same spot.
+#include <cstdint>
+#include <vector>
+
+#include "analysis/grid/CellGrid.h"
+
+namespace orlenta {
+
+struct SharpSpot {
+    bool found = false;                 // false for a grid without cells
+    int row = 0, column = 0, side = 0;  // the square's first cell and its side in cells
+    double score = 0.0;                 // the mean of its scores (fixed point, as above)
+};
+
+// The side of the square for a grid of Rows x Columns cells.
+int SharpSpotSide(int rows, int columns);
+// A score in the fixed point the spot is decided in.
+int64_t SpotUnits(double score);
+
+// Running sums along rows, then along columns: each cell read a few times.
+SharpSpot FindSharpSpot(const CellGrid& cells);
+// Every square summed cell by cell: the plain form, for the tests.
+SharpSpot FindSharpSpotPlain(const CellGrid& cells);
+
+// The share of the inner cells whose map colour is green (0 without inner
+// cells), from the smoothed scores.
+double GreenShare(const CellGrid& cells);
+
+}  // namespace orlenta

@@ -1,0 +1,103 @@
+// The sharp spot: the square of cells with the highest mean score, found in
+// a blurred field with one sharp square at each corner and in the middle;
+// the running sums agree with the plain sums everywhere; and the share of
+// green inner cells.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "analysis/spot/SharpSpot.h"
+
+namespace orlenta {
+namespace {
+
+CellGrid Field(int rows, int columns, double score) {
+    CellGrid cells;
+    cells.Resize(rows, columns);
+    for (CellSample& cell : cells) cell.Score = score;
+    return cells;
+}
+
+void Paint(CellGrid& cells, int row, int column, int side, double score) {
+    for (int r = row; r < row + side; ++r)
+        for (int c = column; c < column + side; ++c) cells[r][c].Score = score;
+}
+
+bool Same(const SharpSpot& a, const SharpSpot& b) {
+    return a.found == b.found && a.row == b.row && a.column == b.column && a.side == b.side && a.score == b.score;
+}
+
+TEST(SharpSpot, SideCoversAboutTwoPercentOfTheGrid) {
+    const struct {
+        int rows, columns, side;
+    } cases[] = {
+        {0, 5, 0},         {5, 0, 0}, {1, 1, 1}, {10, 10, 1},  // sqrt(2) = 1.41
+        {100, 100, 14},                                        // sqrt(200) = 14.1
+        {60, 80, 10},                                          // sqrt(96) = 9.8
+        {1000, 1500, 173},                                     // sqrt(30000) = 173.2
+        {3, 1000, 3},                                          // sqrt(60) = 7.7, but 3 rows
+    };
+    for (const auto& c : cases) EXPECT_EQ(SharpSpotSide(c.rows, c.columns), c.side) << c.rows << "x" << c.columns;
+}
+
+TEST(SharpSpot, TheSharpSquareIsFoundAtEachCornerAndInTheMiddle) {
+    // 60 x 80 cells: the spot is 10 x 10 cells.
+    const struct {
+        const char* where;
+        int row, column;
+    } places[] = {
+        {"top left", 0, 0}, {"top right", 0, 70}, {"bottom left", 50, 0}, {"bottom right", 50, 70}, {"middle", 25, 35}};
+    for (const auto& place : places) {
+        CellGrid cells = Field(60, 80, 1.5);
+        Paint(cells, place.row, place.column, 10, 5.25);
+        for (const SharpSpot& spot : {FindSharpSpot(cells), FindSharpSpotPlain(cells)}) {
+            EXPECT_TRUE(spot.found) << place.where;
+            EXPECT_EQ(spot.row, place.row) << place.where;
+            EXPECT_EQ(spot.column, place.column) << place.where;
+            EXPECT_EQ(spot.side, 10) << place.where;
+            EXPECT_EQ(spot.score, 5.25) << place.where;
+        }
+    }
+}
+
+TEST(SharpSpot, EqualSquaresGoToTheTopThenTheLeft) {
+    CellGrid cells = Field(60, 80, 2.0);
+    Paint(cells, 40, 5, 10, 4.0);
+    Paint(cells, 20, 60, 10, 4.0);  // higher up: wins
+    Paint(cells, 20, 30, 10, 4.0);  // as high, further left: wins
+    const SharpSpot spot = FindSharpSpot(cells);
+    EXPECT_EQ(spot.row, 20);
+    EXPECT_EQ(spot.column, 30);
+    // A flat field: the first square of all.
+    const SharpSpot flat = FindSharpSpot(Field(60, 80, 3.0));
+    EXPECT_EQ(flat.row, 0);
+    EXPECT_EQ(flat.column, 0);
+    EXPECT_EQ(flat.score, 3.0);
+    EXPECT_FALSE(FindSharpSpot(CellGrid()).found);
+}
+
+TEST(SharpSpot, RunningSumsGiveThePlainSumsSpotOnAnyScores) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> score(0.0, 9.0);
+    const struct { int rows, columns; } sizes[] = {{1, 1}, {1, 9}, {9, 1}, {7, 7}, {31, 45}, {60, 17}};
+    for (const auto& size : sizes)
+        for (int trial = 0; trial < 5; ++trial) {
+            CellGrid cells = Field(size.rows, size.columns, 0.0);
+            for (CellSample& cell : cells) cell.Score = score(random);
+            EXPECT_TRUE(Same(FindSharpSpot(cells), FindSharpSpotPlain(cells))) << size.rows << "x" << size.columns;
+        }
+}
+
+TEST(SharpSpot, GreenShareCountsInnerCellsAboveFourPointThree) {
+    CellGrid cells = Field(4, 4, 9.0);  // the edge cells do not count
+    cells[1][1].Score = 4.31;           // green
+    cells[1][2].Score = 4.3;            // the double nearest 4.3 lies below it: yellow
+    cells[2][1].Score = 5.0;            // green
+    cells[2][2].Score = 1.0;            // red
+    EXPECT_EQ(GreenShare(cells), 0.5);
+    EXPECT_EQ(GreenShare(Field(3, 3, 5.0)), 1.0);
+    EXPECT_EQ(GreenShare(Field(2, 9, 5.0)), 0.0);  // no inner cells
+}
+
+}  // namespace
+}  // namespace orlenta
