@@ -286,11 +286,18 @@ void ExportStat(TSharpPic& picture, const std::string& tableName) {
 void TSharpPic::Compact() {
     Cells.Clear();
     MapShades = {};
-    // The temporary files hold these pictures from now on.
-    MapBitmap->SetSize(kCompactSide, kCompactSide);
-    WorkBitmap->SetSize(kCompactSide, kCompactSide);
     SourceBitmap.reset();
     MapBase.reset();
+    // The temporary files hold these pictures from now on. Compacting gives
+    // memory back and must not fail for want of it: without room even for
+    // the small stand-ins, the bitmaps stay empty.
+    for (Bitmap32* bitmap : {MapBitmap.get(), WorkBitmap.get()}) {
+        try {
+            bitmap->SetSize(kCompactSide, kCompactSide);
+        } catch (const std::bad_alloc&) {
+            bitmap->SetSize(0, 0);
+        }
+    }
 }
 
 }  // namespace orlenta

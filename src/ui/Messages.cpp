@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPixmap>
+#include <QStyle>
 #include <algorithm>
+#include <iterator>
 
 #include "ui/FailureReasons.h"
 
@@ -17,23 +20,51 @@ MessageHandler& Handler() {
     return handler;
 }
 
-QMessageBox::Icon IconOf(MessageKind kind) {
+QStyle::StandardPixmap IconOf(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Error: return QMessageBox::Critical;
-        case MessageKind::Warning: return QMessageBox::Warning;
-        case MessageKind::Question: return QMessageBox::Question;
-        default: return QMessageBox::Information;
+        case MessageKind::Error: return QStyle::SP_MessageBoxCritical;
+        case MessageKind::Warning: return QStyle::SP_MessageBoxWarning;
+        case MessageKind::Question: return QStyle::SP_MessageBoxQuestion;
+        default: return QStyle::SP_MessageBoxInformation;
     }
 }
 
+constexpr MessageKind kKinds[] = {MessageKind::Error, MessageKind::Warning, MessageKind::Information,
+                                  MessageKind::Question};
+
+// The boxes' icons, read once. A box's own icon would be read from its file
+// each time through Qt's image readers, and a failed allocation inside
+// those readers (when the analysis has run out of memory) can leave their
+// lock taken for good: the box that reports it would then hang the window.
+QPixmap& IconPixmap(MessageKind kind) {
+    static QPixmap icons[std::size(kKinds)];
+    return icons[static_cast<size_t>(kind)];
+}
+
+// A box with the kind's icon, drawn from the pixmaps read at the start.
+void SetIcon(QMessageBox& box, MessageKind kind) {
+    PrepareMessageIcons();
+    box.setIconPixmap(IconPixmap(kind));
+}
+
 }  // namespace
+
+void PrepareMessageIcons() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    QStyle* style = QApplication::style();
+    const int side = style->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    for (MessageKind kind : kKinds) IconPixmap(kind) = style->standardIcon(IconOf(kind)).pixmap(side, side);
+}
 
 QMessageBox* ShowNotice(QWidget* parent, MessageKind kind, const QString& text) {
     if (Handler()) {
         Handler()(kind, text, QMessageBox::Ok);
         return nullptr;
     }
-    auto* box = new QMessageBox(IconOf(kind), QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    SetIcon(*box, kind);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -43,7 +74,8 @@ QMessageBox* ShowNotice(QWidget* parent, MessageKind kind, const QString& text) 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                                         QMessageBox::StandardButtons buttons) {
     if (Handler()) return Handler()(kind, text, buttons);
-    QMessageBox box(IconOf(kind), QApplication::applicationName(), text, buttons, parent);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, buttons, parent);
+    SetIcon(box, kind);
     // File names and server texts appear in these boxes: never read them as markup.
     box.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(box.exec());

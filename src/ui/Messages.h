@@ -22,6 +22,10 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, MessageKind kind, const
 // deletes itself when it is closed. Null when a handler took the message.
 QMessageBox* ShowNotice(QWidget* parent, MessageKind kind, const QString& text);
 
+// Reads the boxes' icons while memory is plenty (the program's start): a box
+// opened later touches no image reader.
+void PrepareMessageIcons();
+
 // Replaces the modal box (an empty handler restores it).
 void SetMessageHandler(MessageHandler handler);
 

@@ -12,10 +12,21 @@ namespace {
 
 int wakeFds[2] = {-1, -1};
 
+// How long the orderly end may take once a signal asked for it: the worker
+// stops at the next stage of its picture, which takes a second or two on
+// the largest photos.
+constexpr unsigned kEndGraceSeconds = 15;
+volatile sig_atomic_t endRequested = 0;
+
 void WakeEventLoop(int) {
     const char byte = 1;
     // Only async-signal-safe calls here; a full pipe already wakes the loop.
     [[maybe_unused]] ssize_t written = ::write(wakeFds[0], &byte, 1);
+    // Should the main thread be stuck where no event reaches it (a library
+    // lock that a failed allocation left taken), the program ends all the
+    // same: by SIGALRM's default action once the grace is over.
+    if (!endRequested) ::alarm(kEndGraceSeconds);
+    endRequested = 1;
 }
 
 }  // namespace
@@ -34,6 +45,7 @@ void OnTerminationSignals(std::function<void()> handler) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    std::signal(SIGALRM, SIG_DFL);
 }
 
 }  // namespace orlenta::ui

@@ -291,12 +291,14 @@ void TTntForm2::ThumbListViewerItemChanged() {
 }
 
 void TTntForm2::LoadIntoView(PictureView& view, const std::string& fileName) {
-    // The temporary files are our own; one that is gone (or damaged) leaves
-    // its view empty.
+    // The temporary files are our own JPEGs; one that is gone (or damaged)
+    // leaves its view empty. No other reader gets a second try at them: the
+    // main thread stays out of Qt's image readers, whose lock a failed
+    // allocation there may have left taken.
     Bitmap32 picture;
     if (!fileName.empty() && QFile::exists(QFile::decodeName(fileName.c_str()))) {
         try {
-            ReadPictureFile(fileName, picture);
+            if (!ReadJpegBitmap32(picture, fileName)) picture.SetSize(0, 0);
         } catch (const std::exception&) {
             picture.SetSize(0, 0);
         }

@@ -13,6 +13,7 @@
 #include "imaging/codec/JPEG_IO.h"
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
+#include "ui/Messages.h"
 #include "ui/SecondStart.h"
 #include "ui/TerminationSignals.h"
 #include "ui/Translations.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
 #endif
     QApplication app(argc, argv);
     orlenta::ui::SetUpAppIdentity();
+    orlenta::ui::PrepareMessageIcons();
     orlenta::ui::InstallTranslations(orlenta::ui::LanguageFor(QLocale::system().uiLanguages()));
     std::setlocale(LC_NUMERIC, "C");  // QApplication took the user's locale
     orlenta::FuncUnitStart();

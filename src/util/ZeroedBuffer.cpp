@@ -52,34 +52,6 @@ void ReleaseZeroed(void* memory, size_t bytes) {
     ::munmap(reinterpret_cast<void*>(start), MappedBytes(bytes));
 }
 
-namespace {
-
-// Moves the huge page at From to To, where it replaces what was mapped, and
-// maps fresh pages at From again (they read as zeros).
-bool MoveHugePage(char* from, char* to) {
-    if (::mremap(from, kHugePage, kHugePage, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED) return false;
-    if (::mmap(from, kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
-        ::madvise(from, kHugePage, MADV_HUGEPAGE);
-    return true;
-}
-
-}  // namespace
-
-size_t RecycleZeroed(void* memory, size_t bytes, size_t count, size_t done, size_t unwritten, size_t filled) {
-    if (!memory || bytes < kLargeBlock) return filled;
-    char* const block = static_cast<char*>(memory);
-    const size_t whole = std::min(count, bytes) & ~(kHugePage - 1);
-    size_t page = std::min(done, bytes) & ~(kHugePage - 1);
-    size_t target = std::max(AdvisedBytes(std::min(unwritten, bytes)), filled);
-    for (; page < whole; page += kHugePage) {
-        if (target + kHugePage <= AdvisedBytes(bytes) && target > page && MoveHugePage(block + page, block + target))
-            target += kHugePage;
-        else
-            ::madvise(block + page, kHugePage, MADV_DONTNEED);
-    }
-    return std::max(target, filled);
-}
-
 void DiscardZeroed(void* memory, size_t bytes, size_t count, size_t done) {
     if (!memory || bytes < kLargeBlock) return;
     // The block starts on a huge-page boundary.

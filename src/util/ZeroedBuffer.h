@@ -23,15 +23,6 @@ void ReleaseZeroed(void* memory, size_t bytes);
 // back piece by piece is not walked again from its start each time).
 // Nothing for blocks from the heap.
 void DiscardZeroed(void* memory, size_t bytes, size_t count, size_t done = 0);
-// DiscardZeroed, for a block written from its start onwards of which
-// nothing from byte Unwritten on has been written yet: the whole huge pages
-// given up move to stand in for whole huge pages from Unwritten on (not
-// below Filled, where earlier moves went), so that the writing finds pages
-// already there instead of fresh ones to be zeroed; what cannot move goes
-// back to the system. A moved page holds its old bytes until written. Gives
-// the end of the pages filled so far.
-size_t RecycleZeroed(void* memory, size_t bytes, size_t count, size_t done, size_t unwritten, size_t filled);
-
 template <class T>
 class ZeroedBuffer {
     static_assert(std::is_trivially_copyable_v<T>, "elements are copied as bytes and start as zero bytes");
@@ -74,14 +65,6 @@ public:
         DiscardZeroed(data_, size_ * sizeof(T), count * sizeof(T), givenBack_);
         givenBack_ = std::max(givenBack_, count * sizeof(T));
     }
-    // DiscardFirst for a buffer written in order, no element from Unwritten
-    // on written yet: the pages given up are reused further on (see
-    // RecycleZeroed), where the elements then hold old values until written.
-    void RecycleFirst(size_t count, size_t unwritten) {
-        recycled_ =
-            RecycleZeroed(data_, size_ * sizeof(T), count * sizeof(T), givenBack_, unwritten * sizeof(T), recycled_);
-        givenBack_ = std::max(givenBack_, count * sizeof(T));
-    }
 
     T* data() { return data_; }
     const T* data() const { return data_; }
@@ -97,20 +80,17 @@ private:
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(givenBack_, other.givenBack_);
-        std::swap(recycled_, other.recycled_);
     }
     void Release() {
         ReleaseZeroed(data_, size_ * sizeof(T));
         data_ = nullptr;
         size_ = 0;
         givenBack_ = 0;
-        recycled_ = 0;
     }
 
     T* data_ = nullptr;
     size_t size_ = 0;
     size_t givenBack_ = 0;  // bytes from the start given up so far
-    size_t recycled_ = 0;   // bytes up to which pages were moved in
 };
 
 }  // namespace orlenta

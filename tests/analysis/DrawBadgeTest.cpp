@@ -85,6 +85,35 @@ TEST(DrawBadge, TextIsDrawnInTheBandColourOnTop) {
     }
 }
 
+// The whole badge, pixel for pixel, against one drawn here from the drawing
+// primitives with the literal layout: the box from (1, 1) to one pixel
+// beyond the black copy, then the text in white at (1, 1), in black at
+// (3, 3) and in the band's colour at (2, 2), in that order.
+TEST(DrawBadge, ThreeCopiesOfTheTextInTheirPlacesAndOrder) {
+    const struct {
+        double mean;
+        const char* text;
+        uint32_t colour;
+    } cases[] = {{2.5, "2.5", 0x007F00u}, {2.0, "2.0", 0x808000u}, {1.0, "1.0", 0x800080u}, {12.25, "12.3", 0x007F00u}};
+    for (const auto& c : cases) {
+        Bitmap32 expected(96, 72);
+        expected.Clear(kThumbColour);
+        expected.SetFont(QStringLiteral("Verdana"), 9);
+        const QString text = QString::fromLatin1(c.text);
+        const QSize extent = expected.TextExtent(text);
+        expected.FillRectClipped(1, 1, extent.width() + 4, extent.height() + 4, 0x7FFFFFFFu);
+        expected.TextOut(1, 1, text, 0xFFFFFFu);
+        expected.TextOut(3, 3, text, 0x000000u);
+        expected.TextOut(2, 2, text, c.colour);
+        const auto picture = BadgedThumb(c.mean);
+        const Bitmap32& thumb = *picture->ThumbBitmap;
+        int different = 0;
+        for (int y = 0; y < thumb.Height(); ++y)
+            for (int x = 0; x < thumb.Width(); ++x) different += thumb.Pixel(x, y) != expected.Pixel(x, y);
+        EXPECT_EQ(different, 0) << c.mean;
+    }
+}
+
 TEST(DrawBadge, TinyThumbnailCutsTheBox) {
     const auto picture = BadgedThumb(2.0, 6, 5);
     const Bitmap32& thumb = *picture->ThumbBitmap;

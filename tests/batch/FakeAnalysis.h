@@ -11,6 +11,7 @@
 
 #include "batch/PictSt.h"
 #include "common/NameGate.h"
+#include "common/ThreadState.h"
 #include "util/Errors.h"
 
 namespace orlenta::test {
@@ -23,9 +24,12 @@ public:
         failing_.insert(name);
     }
     bool AllOnWorkerThreads() const { return !onMainThread_; }
+    // The system's id of the thread that took up the last picture.
+    pid_t WorkerThreadId() const { return workerId_; }
 
     void operator()(TSharpPic& picture) {
         if (QThread::currentThread() == mainThread_) onMainThread_ = true;
+        workerId_ = OwnThreadId();
         picture.State.Set(kStateWorking);
         Pass(picture.FileName);
         std::lock_guard lock(mutex_);
@@ -38,6 +42,7 @@ private:
     std::set<QString> failing_;
     QThread* mainThread_ = QThread::currentThread();
     std::atomic<bool> onMainThread_{false};
+    std::atomic<pid_t> workerId_{0};
 };
 
 }  // namespace orlenta::test

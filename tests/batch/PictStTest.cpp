@@ -7,17 +7,21 @@
 #include <QFile>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <regex>
 #include <thread>
 #include <typeinfo>
+#include <vector>
 
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
+#include "common/ThreadState.h"
 #include "util/Errors.h"
 #include "util/FileOps.h"
 
@@ -49,6 +53,23 @@ void WritePlainJpeg(const std::string& path, int width, int height, uint32_t col
     Bitmap32 plain(width, height);
     plain.Clear(colour);
     test::WriteJpeg(path, plain);
+}
+
+// The luminance table of a JPEG written at quality 55: the standard table
+// scaled by 200 - 2 * 55 = 90 percent, rounded, in the file's zigzag order.
+const std::vector<int> kQuality55Luminance = {14, 10, 11, 13, 11, 9,  14, 13,  12,  13,  16, 15,  14, 17, 22, 36,
+                                              23, 22, 20, 20, 22, 44, 32, 33,  26,  36,  52, 46,  55, 54, 51, 46,
+                                              50, 50, 58, 65, 83, 70, 58, 61,  78,  62,  50, 50,  72, 98, 73, 78,
+                                              86, 88, 93, 94, 93, 56, 69, 102, 109, 101, 90, 108, 83, 91, 93, 89};
+
+// The first quantisation table of a JPEG file (8-bit entries), empty when
+// there is none.
+std::vector<int> FirstQuantisationTable(const std::string& jpeg) {
+    const size_t marker = jpeg.find("\xFF\xDB");
+    if (marker == std::string::npos || marker + 5 + 64 > jpeg.size() || (jpeg[marker + 4] & 0xF0) != 0) return {};
+    std::vector<int> table;
+    for (size_t i = 0; i < 64; ++i) table.push_back(static_cast<uint8_t>(jpeg[marker + 5 + i]));
+    return table;
 }
 
 class PictStTest : public ::testing::Test {
@@ -94,7 +115,9 @@ TEST_F(PictStTest, StartAnalysesAJpegAndWritesTwoPrivateTemporaryJpegs) {
     EXPECT_EQ(pic->SourceHeight, 48);
     EXPECT_EQ(pic->ColumnCentres.size(), 20u);  // 64 div 3 - 1
     EXPECT_EQ(pic->RowCentres.size(), 15u);     // 48 div 3 - 1
-    EXPECT_GT(pic->MeanScore, 0.0);
+    // 2.370652327520912, what an earlier build of the scoring tool gives
+    // for this file, to the last bit.
+    EXPECT_EQ(std::bit_cast<uint64_t>(pic->MeanScore), 0x4002F71891471BD9u) << pic->MeanScore;
 
     const std::regex privateName(std::regex_replace(TempFolderPath(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
                                  "/Sharp[A-Z]+\\.tmp");
@@ -108,6 +131,7 @@ TEST_F(PictStTest, StartAnalysesAJpegAndWritesTwoPrivateTemporaryJpegs) {
         ReadPictureFile(file, back);
         EXPECT_EQ(back.Width(), 64);
         EXPECT_EQ(back.Height(), 48);
+        EXPECT_EQ(FirstQuantisationTable(test::ReadWholeFile(file)), kQuality55Luminance) << file;
     }
 }
 
@@ -165,7 +189,7 @@ enum class Kind { AnyError, Range, Float };
 struct BadPicture {
     const char* label;
     Kind kind;
-    const char* reasonPart;  // a word of the reason, empty when not checked
+    const char* reasonPart;  // what the reason says
     void (*make)(const TempFolder& folder, const std::string& path);
 };
 
@@ -209,11 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadPicture{"empty", Kind::AnyError, "empty",
                    [](const TempFolder&, const std::string& path) { test::WriteWholeFile(path, ""); }},
         BadPicture{
-            "not a picture", Kind::AnyError, "",
+            "not a picture", Kind::AnyError, "this is not a picture this program can read",
             [](const TempFolder&, const std::string& path) { test::WriteWholeFile(path, std::string(3000, 'x')); }},
-        BadPicture{"2 pixels wide", Kind::Range, "",
+        BadPicture{"2 pixels wide", Kind::Range, "The picture is too small to analyse (2 x 40 pixels)",
                    [](const TempFolder&, const std::string& path) { WritePlainJpeg(path, 2, 40, 0xFF808080); }},
-        BadPicture{"5 pixels wide", Kind::Float, "",
+        BadPicture{"5 pixels wide", Kind::Float, "The picture is too small to analyse: it needs at least 6 x 6 pixels",
                    [](const TempFolder&, const std::string& path) { WritePlainJpeg(path, 5, 40, 0xFF808080); }}),
     [](const auto& info) {
         std::string name = info.param.label;
@@ -321,8 +345,13 @@ TEST_F(PictStTest, StartWaitsForTheLockOfItsPicture) {
     test::WriteJpeg(folder.File("a.jpg"), test::MakeTestPicture(40, 30));
     auto pic = WaitingPicture(folder.File("a.jpg"));
     std::unique_lock held(pic->Lock);
-    std::thread worker([&] { pic->Start(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::promise<pid_t> workerId;
+    std::thread worker([&] {
+        workerId.set_value(test::OwnThreadId());
+        pic->Start();
+    });
+    // The worker sleeps on the lock before it changes anything.
+    EXPECT_TRUE(test::WaitUntilBlocked(workerId.get_future().get()));
     EXPECT_EQ(pic->State.Get(), "Wait");  // Start has not begun
     held.unlock();
     worker.join();

@@ -6,6 +6,7 @@
 #include <QtCore/qtestsupport_core.h>
 #include <sched.h>
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 #include <QDir>
@@ -214,7 +215,16 @@ TEST_F(WorkerTest, ShutdownWhileTheWorkerWaitsForTheMainThreadEnds) {
     queue.StartWorker();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.Began("a.jpg"); }, kWait));
     fake.Release("a.jpg");
-    while (queue.Pictures()[0].State != kStateFinish) QThread::yieldCurrentThread();
+    // The worker is through with the picture and sleeps until the main
+    // thread shows it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWait / 1000);
+    bool waitsForTheMainThread = false;
+    while (!waitsForTheMainThread && std::chrono::steady_clock::now() < end) {
+        waitsForTheMainThread =
+            queue.Pictures()[0].State == kStateFinish && test::WaitUntilBlocked(fake.WorkerThreadId());
+        if (!waitsForTheMainThread) QThread::yieldCurrentThread();
+    }
+    ASSERT_TRUE(waitsForTheMainThread);
     queue.Shutdown();
     EXPECT_FALSE(queue.Running());
     EXPECT_EQ(queue.Pictures().Count(), 0);

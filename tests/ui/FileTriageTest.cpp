@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/TestFiles.h"
+#include "common/Unprivileged.h"
 #include "ui/FileTriage.h"
 #include "util/FileOps.h"
 
@@ -154,15 +155,21 @@ TEST(RenameBadTest, ASymbolicLinkIsRenamedNotItsTarget) {
 }
 
 TEST(RenameBadTest, AReadOnlyFolderGivesAReason) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
     TempFolder folder;
     QDir().mkpath(Q(folder.File("ro")));
     folder.Write("ro/x.jpg", "x");
+    for (const std::string& path : {folder.Path(), folder.File("ro"), folder.File("ro/x.jpg")})
+        test::GiveToUnprivileged(path);
     QFile::setPermissions(Q(folder.File("ro")), QFile::ReadOwner | QFile::ExeOwner);
-    const TriageResult result = RenameBad(Q(folder.File("ro/x.jpg")));
+    // The superuser writes into read-only folders: the rename is tried as a
+    // user would. 1: it succeeded, 2: its reason did not speak of rights.
+    const int outcome = test::RunUnprivileged([&] {
+        const TriageResult result = RenameBad(Q(folder.File("ro/x.jpg")));
+        if (result.ok) return 1;
+        return result.reason.contains(QStringLiteral("прав")) ? 0 : 2;
+    });
     QFile::setPermissions(Q(folder.File("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.reason.contains(QStringLiteral("прав"))) << result.reason.toStdString();
+    EXPECT_EQ(outcome, 0) << "1: renamed, 2: no reason about rights, 125: could not give up root";
     EXPECT_EQ(folder.Read("ro/x.jpg"), "x");
 }
 

@@ -4,6 +4,7 @@
 // clients that misbehave.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -348,9 +349,12 @@ TEST_F(OtherUserTest, HisNamesAreNotTaken) {
 
 TEST_F(OtherUserTest, NamesAreNotHandedToHisSocket) {
     const std::string path = SocketPath().toStdString();
+    int listening[2];
+    ASSERT_EQ(::pipe(listening), 0);
     const pid_t child = ::fork();
     if (child == 0) {
         ::alarm(10);
+        ::close(listening[0]);
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -359,6 +363,9 @@ TEST_F(OtherUserTest, NamesAreNotHandedToHisSocket) {
         if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
         ::chmod(path.c_str(), 0777);
         if (::listen(fd, 4) != 0) ::_exit(2);
+        // The socket is ready: the parent may connect.
+        if (::write(listening[1], "L", 1) != 1) ::_exit(2);
+        ::close(listening[1]);
         // Two connections: the victim's, then the test's empty one that
         // lets this loop end. Any byte means names were sent.
         for (int i = 0; i < 2; ++i) {
@@ -369,9 +376,15 @@ TEST_F(OtherUserTest, NamesAreNotHandedToHisSocket) {
         }
         ::_exit(0);
     }
+    ::close(listening[1]);
     InstanceGuard victim(path.c_str());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(SocketPath()).exists(); }, 5000));
-    QTest::qWait(100);  // the child's chmod and listen
+    // The child says when its socket listens (or closes the pipe when it
+    // could not make one).
+    pollfd ready{listening[0], POLLIN, 0};
+    char listened = 0;
+    const bool told = ::poll(&ready, 1, 10000) == 1 && ::read(listening[0], &listened, 1) == 1;
+    ::close(listening[0]);
+    ASSERT_TRUE(told) << "the other user's socket was not made";
     EXPECT_FALSE(victim.SendToPrimary({"/secret/x.JPG"}));
     // Let the child see the second connection close.
     QLocalSocket last;

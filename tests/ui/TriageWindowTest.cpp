@@ -14,7 +14,6 @@
 #include "batch/PictureList.h"
 #include "common/PictureFixtures.h"
 #include "ui/PictureView.h"
-#include "ui/WasteBasket.h"
 #include "ui/WindowFixture.h"
 
 namespace orlenta::test {
@@ -94,10 +93,23 @@ TEST_F(TriageTest, DeleteTrashesTheSelectedPictureAndMarksItsSlot) {
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder.File("data/Trash/files/first.jpg"))));
     EXPECT_TRUE(QFileInfo::exists(second));
-    Bitmap32 expected = before;
-    ui::DrawWasteBasket(expected, 4, 12);
-    EXPECT_TRUE(SamePixels(Thumb(0), expected));
-    EXPECT_FALSE(SamePixels(Thumb(0), before));
+    // The mark, 48 x 56 pixels at (4, 12): inside its body a red, a dark
+    // red rib and the grey rim, all opaque; its clear corner and everything
+    // outside it as before.
+    const Bitmap32 after = Thumb(0);
+    ASSERT_EQ(after.Width(), before.Width());
+    ASSERT_EQ(after.Height(), before.Height());
+    EXPECT_EQ(after.Pixel(4 + 20, 12 + 30), 0xFFCE2020u);  // the body
+    EXPECT_EQ(after.Pixel(4 + 24, 12 + 30), 0xFF800808u);  // the middle rib
+    EXPECT_EQ(after.Pixel(4 + 24, 12 + 11), 0xFFA8A8A8u);  // the rim
+    EXPECT_EQ(after.Pixel(4, 12), before.Pixel(4, 12));    // the mark's clear corner
+    int changedOutside = 0;
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x) {
+            const bool inMark = x >= 4 && x < 4 + 48 && y >= 12 && y < 12 + 56;
+            if (!inMark) changedOutside += after.Pixel(x, y) != before.Pixel(x, y);
+        }
+    EXPECT_EQ(changedOutside, 0);
     EXPECT_EQ(ErrorBoxes(), 0);
     // The picture stays, with its state and its analysis.
     EXPECT_EQ(window->PictureList().Count(), 2);
@@ -307,7 +319,8 @@ TEST_F(TriageTest, ADropAddsItsPicturesShowsTheNamesAndStartsTheWorkerOnce) {
         EXPECT_TRUE(WaitForState(i, kStateShown)) << i;
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return runs.size() >= 1; }, kUiWait));
-    QTest::qWait(200);
+    // A second run would have begun where the first one's end is handled.
+    EXPECT_FALSE(window->Batch().Running());
     EXPECT_EQ(runs.size(), 1);
 }
 

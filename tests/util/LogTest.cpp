@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "common/TestFiles.h"
+#include "common/Unprivileged.h"
 #include "util/FileOps.h"
 #include "util/func.h"
 
@@ -169,12 +170,18 @@ TEST_F(WriteLogTest, AFullDiskLosesTheLineAndNothingElse) {
 // A read-only log (or a folder the user may not write to, where the log is
 // missing) loses the line; the log stays as it was.
 TEST_F(WriteLogTest, AReadOnlyLogLosesTheLine) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write to any file";
     WriteLog("kept", 5);
     const std::string before = LogText();
+    test::GiveToUnprivileged(folder_.Path());
+    test::GiveToUnprivileged(log_);
     ASSERT_EQ(::chmod(log_.c_str(), 0444), 0);
-    EXPECT_NO_THROW(WriteLog("lost", 5));
-    ::chmod(log_.c_str(), 0644);
+    // Root may write to any file: the line is written as a user would.
+    EXPECT_EQ(test::RunUnprivileged([] {
+                  WriteLog("lost", 5);
+                  return 0;
+              }),
+              0)
+        << "125: could not give up root";
     EXPECT_EQ(LogText(), before);
 }
 

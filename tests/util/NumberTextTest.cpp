@@ -125,7 +125,8 @@ private:
 
 TEST(NumberText, CommaLocaleChangesNothing) {
     LocaleGuard guard;
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    // scripts/test.sh makes the locale; without it this test cannot show anything.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale: run scripts/test.sh";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(FormatFixed(3.7, 1), "3.7");
     EXPECT_EQ(FormatFixed(2.25, 1), "2.3");

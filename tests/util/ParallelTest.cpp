@@ -6,17 +6,45 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "common/ThreadState.h"
 #include "util/Parallel.h"
 #include "util/RowGate.h"
 
 namespace orlenta {
 namespace {
+
+// Tells when a helper thread of ParallelRanges has ended: by then it has
+// left the work and ParallelChunks has seen its failure. A thread that
+// touches Mark() signals Ended at its exit.
+struct ThreadEnd {
+    std::mutex lock;
+    std::condition_variable changed;
+    int ended = 0;
+
+    void Wait(int count) {
+        std::unique_lock hold(lock);
+        changed.wait(hold, [&] { return ended >= count; });
+    }
+};
+
+ThreadEnd* watchedEnd = nullptr;
+
+struct EndSignal {
+    ~EndSignal() {
+        std::lock_guard hold(watchedEnd->lock);
+        ++watchedEnd->ended;
+        watchedEnd->changed.notify_all();
+    }
+};
+
+void MarkThreadEnd() { thread_local EndSignal signal; }
 
 TEST(ParallelChunksTest, EveryItemOnceInChunksOfTheGivenLength) {
     struct Case {
@@ -64,17 +92,39 @@ TEST(ParallelChunksTest, AFailureComesBackAndStopsTheHandingOut) {
                  std::runtime_error);
     EXPECT_EQ(started, 4);
     // Two threads: the other one finishes the chunk it has and takes no
-    // more once the failure is in (its chunks take a while, so it cannot
-    // have run through them all before).
-    std::atomic<int> begun{0};
+    // more once the failure is in. The helper thread fails in its third
+    // chunk; the calling thread holds its first chunk until the helper has
+    // ended, so every other chunk is the helper's and nothing can start
+    // after the failure.
+    ThreadEnd end;
+    watchedEnd = &end;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex lock;
+    std::condition_variable callerIn;
+    bool callerBegan = false;
+    std::atomic<int> begun{0}, helperChunks{0};
     EXPECT_THROW(ParallelChunks(1000, 2, 1,
-                                [&](int first, int) {
+                                [&](int, int) {
                                     ++begun;
-                                    if (first == 3) throw std::runtime_error("chunk 3");
-                                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                    if (std::this_thread::get_id() == caller) {
+                                        {
+                                            std::lock_guard hold(lock);
+                                            callerBegan = true;
+                                        }
+                                        callerIn.notify_all();
+                                        end.Wait(1);
+                                        return;
+                                    }
+                                    MarkThreadEnd();
+                                    {
+                                        std::unique_lock hold(lock);
+                                        callerIn.wait(hold, [&] { return callerBegan; });
+                                    }
+                                    if (++helperChunks == 3) throw std::runtime_error("the helper's third chunk");
                                 }),
                  std::runtime_error);
-    EXPECT_LT(begun.load(), 100);
+    EXPECT_EQ(begun.load(), 4);
+    watchedEnd = nullptr;
 }
 
 // Late threads take no chunk until they are let in, and then share the rest;
@@ -104,16 +154,50 @@ TEST(ParallelChunksTest, LateThreadsJoinOnlyOnceLetIn) {
     EXPECT_EQ(beforeOpen.size(), 1u);
     for (int i = 0; i < 60; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], 1) << "chunk " << i;
 
-    std::atomic<int> begun{0};
-    EXPECT_THROW(ParallelChunks(
-                     1000, 1, 1,
-                     [&](int, int) {
-                         ++begun;
-                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                     },
-                     1, [] { throw std::runtime_error("the rows stopped coming"); }),
-                 std::runtime_error);
-    EXPECT_LT(begun.load(), 100);
+    // The late thread fails while it waits. The early one holds its first
+    // chunk until then: until the late thread, when it is the helper, has
+    // ended (and so its failure is in); the calling thread, when late,
+    // cannot be seen to end, and that rarer order is tried again.
+    bool helperWasLate = false;
+    for (int attempt = 0; attempt < 20 && !helperWasLate; ++attempt) {
+        ThreadEnd end;
+        watchedEnd = &end;
+        const std::thread::id caller = std::this_thread::get_id();
+        std::mutex lateLock;
+        std::condition_variable lateFailed;
+        bool callerLate = false;
+        std::atomic<int> begun{0};
+        EXPECT_THROW(ParallelChunks(
+                         1000, 1, 1,
+                         [&](int, int) {
+                             if (++begun > 1) return;
+                             if (std::this_thread::get_id() == caller) {
+                                 end.Wait(1);
+                                 return;
+                             }
+                             std::unique_lock hold(lateLock);
+                             lateFailed.wait(hold, [&] { return callerLate; });
+                         },
+                         1,
+                         [&] {
+                             if (std::this_thread::get_id() != caller) {
+                                 MarkThreadEnd();
+                                 throw std::runtime_error("the rows stopped coming");
+                             }
+                             {
+                                 std::lock_guard hold(lateLock);
+                                 callerLate = true;
+                             }
+                             lateFailed.notify_all();
+                             throw std::runtime_error("the rows stopped coming");
+                         }),
+                     std::runtime_error);
+        watchedEnd = nullptr;
+        if (callerLate) continue;
+        helperWasLate = true;
+        EXPECT_EQ(begun.load(), 1);
+    }
+    EXPECT_TRUE(helperWasLate) << "the calling thread came late in every attempt";
 }
 
 // Work started aside runs, and a failure in it ends neither the program nor
@@ -146,14 +230,16 @@ TEST(RowGateTest, WaitersSeePublishedRowsAndAreReleasedByTheClose) {
         got32 = gate.WaitFor(32);
         ++answers;
     });
+    std::promise<pid_t> bId;
     std::thread b([&] {
+        bId.set_value(test::OwnThreadId());
         got64 = gate.WaitFor(64);
         ++answers;
     });
     gate.Publish(40);
     a.join();
     EXPECT_TRUE(got32);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(test::WaitUntilBlocked(bId.get_future().get()));
     EXPECT_EQ(answers.load(), 1);  // 64 rows are not there yet
     gate.Close();
     b.join();
@@ -168,13 +254,15 @@ TEST(RowGateTest, TheFillerWaitsForTheSlowestReader) {
     RowGate gate;
     const int fast = gate.AddReader(), slow = gate.AddReader();
     std::atomic<bool> done{false};
+    std::promise<pid_t> fillerId;
     std::thread filler([&] {
+        fillerId.set_value(test::OwnThreadId());
         gate.WaitForRelease(100);
         done = true;
     });
     gate.Release(fast, 500);
     gate.Release(slow, 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(test::WaitUntilBlocked(fillerId.get_future().get()));
     EXPECT_FALSE(done.load());
     EXPECT_EQ(gate.Released(), 60);
     gate.Release(slow, 100);

@@ -98,6 +98,7 @@ TEST(Lcs, MinLenBelowOneStillEnds) {
 
 TEST(FuncUnitStart, PassesItsSelfTestPutsBackThePointAndFixesTheSettings) {
     const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    ASSERT_NE(german, nullptr) << "no de_DE.UTF-8 locale: run scripts/test.sh";
     LogMinLevel = 7;
     FuncVersion = "x";
     ASSERT_NO_THROW(FuncUnitStart());

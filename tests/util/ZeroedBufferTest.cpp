@@ -1,6 +1,5 @@
 // Large blocks given back piece by piece while they are written from the
-// start: what is given back reads as zero, what is kept keeps its values,
-// and pages moved ahead serve the writing further on.
+// start: what is given back reads as zero, what is kept keeps its values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,27 +25,24 @@ TEST(ZeroedBufferTest, WholePagesGivenBackReadAsZeroAndTheRestStays) {
 }
 
 // Written in order, the top given back as the writing goes on (as the
-// decoder does with a picture): every value written is read back, the top
-// reads as zero, and pages given back were moved ahead, not dropped (an
-// element moved ahead still holds an old value before it is written).
-TEST(ZeroedBufferTest, PagesGivenBackServeTheWritingFurtherOn) {
+// decoder does with a picture): every value written is read back, and the
+// top reads as zero.
+TEST(ZeroedBufferTest, PagesGivenBackWhileWritingInOrderLeaveTheRestAlone) {
     const size_t count = 9 * kPage + 12345;
     ZeroedBuffer<uint32_t> buffer(count);
     const size_t step = kPage / 3, keep = 2 * kPage;
     size_t written = 0, done = 0;
-    bool reused = false;
     while (written < count) {
         const size_t end = std::min(count, written + step);
-        if (buffer.data()[end - 1] != 0) reused = true;  // an old value ahead of the writing
+        ASSERT_EQ(buffer.data()[end - 1], 0u) << "ahead of the writing, nothing but fresh zeros";
         for (size_t i = written; i < end; ++i) buffer.data()[i] = Value(i);
         written = end;
         for (size_t i = done; i < written; i += 997) ASSERT_EQ(buffer.data()[i], Value(i)) << i;
         if (written > keep) {
-            buffer.RecycleFirst(written - keep, written);
+            buffer.DiscardFirst(written - keep);
             done = written - keep;
         }
     }
-    EXPECT_TRUE(reused);
     for (size_t i = done; i < count; ++i) ASSERT_EQ(buffer.data()[i], Value(i)) << i;
     for (size_t i = 0; i + kPage <= (done / kPage) * kPage; i += 4093) EXPECT_EQ(buffer.data()[i], 0u) << i;
 }

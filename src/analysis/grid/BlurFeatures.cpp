@@ -1,7 +1,5 @@
 #include "analysis/grid/BlurFeatures.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +14,6 @@
 #include "util/Parallel.h"
 #include "util/RowGate.h"
 #include "util/TargetClones.h"
-#include "util/VectorSupport.h"
 
 namespace orlenta {
 
@@ -30,49 +27,18 @@ constexpr int kMinCentreRowsPerBand = 32;
 // (recomputed by both) stay a few percent.
 constexpr int kFollowingCentreRows = 48;
 
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-
-// Pixels X .. Width - 1 of a row as blue, green, red bytes, the alpha
-// bytes dropped: four pixels at a time through one byte shuffle, the rest
-// one by one.
-ORLENTA_TARGET_CLONES void NarrowRowFrom(const uint32_t* row, int width, uint8_t* out, int x) {
-    // Each step stores 16 bytes, the last 4 of them overwritten by the next
-    // step; it stops while 16 bytes still fit in the output.
-    for (; x + 6 <= width; x += 4) {
-        Bytes16 pixels;
-        std::memcpy(&pixels, row + x, sizeof pixels);
-        const Bytes16 narrowed =
-            __builtin_shufflevector(pixels, pixels, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
-        std::memcpy(out + 3 * x, &narrowed, sizeof narrowed);
-    }
-    for (; x < width; ++x) std::memcpy(out + 3 * x, row + x, 3);
-}
-
-#if defined(__x86_64__)
-ORLENTA_AVX512_WARNINGS_OFF
-// Sixteen pixels at a time through one byte permute; gives how many it did.
-// Each step stores 64 bytes, the last 16 of them overwritten by the next
-// step; it stops while 64 bytes still fit in the output.
-__attribute__((target("avx512bw,avx512vbmi"))) int NarrowRowVbmi(const uint32_t* row, int width, uint8_t* out) {
-    alignas(64) uint8_t order[64] = {};
-    for (int i = 0; i < 48; ++i) order[i] = static_cast<uint8_t>(i / 3 * 4 + i % 3);
-    const __m512i keep = _mm512_load_si512(order);
-    int x = 0;
-    for (; x + 22 <= width; x += 16) {
-        const __m512i pixels = _mm512_loadu_si512(row + x);
-        _mm512_storeu_si512(out + 3 * x, _mm512_permutexvar_epi8(keep, pixels));
-    }
-    return x;
-}
-ORLENTA_AVX512_WARNINGS_ON
-#else
-int NarrowRowVbmi(const uint32_t*, int, uint8_t*) { return 0; }
-#endif
-
 // The 32-bit pixels of a row as blue, green, red bytes, the alpha bytes
-// dropped. Writes exactly 3 * Width bytes.
-void NarrowRow(const uint32_t* row, int width, uint8_t* out) {
-    NarrowRowFrom(row, width, out, HasAvx512Vbmi() ? NarrowRowVbmi(row, width, out) : 0);
+// dropped. Writes exactly 3 * Width bytes. A plain loop that the compiler
+// vectorises: a byte shuffle by hand, and a 64-byte permute on processors
+// that have one, gave no measurable gain on a 24-megapixel photo (whole
+// run within 2 %, well inside the noise).
+ORLENTA_TARGET_CLONES void NarrowRow(const uint32_t* row, int width, uint8_t* out) {
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(row);
+    for (int x = 0; x < width; ++x) {
+        out[3 * x] = in[4 * x];
+        out[3 * x + 1] = in[4 * x + 1];
+        out[3 * x + 2] = in[4 * x + 2];
+    }
 }
 
 ORLENTA_TARGET_CLONES void AbsoluteDifferences(const uint8_t* a, const uint8_t* b, uint8_t* out, int n) {
@@ -316,7 +282,14 @@ bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector
     ParallelChunks(
         rows, early, kFollowingCentreRows,
         [&](int first, int last) {
-            band(first, last);
+            try {
+                band(first, last);
+            } catch (...) {
+                // The rows this band holds go at once: nothing reads them any
+                // more, and whoever follows the readers must not wait for it.
+                sourceRows->reader.Release(RowGate::kAllRows);
+                throw;
+            }
             const int next = lowest.Finished(first / kFollowingCentreRows) * kFollowingCentreRows;
             sourceRows->reader.Release(next < rows ? std::max(0, rowCentres[static_cast<size_t>(next)] - reach)
                                                    : RowGate::kAllRows);

@@ -35,15 +35,9 @@ public:
     void SetWidth(int width) { SetSize(width, height_); }
     void SetHeight(int height) { SetSize(width_, height); }
 
-    // Rows 0 .. Rows - 1 will not be read again, and no row from Unwritten
-    // on has been written yet (the bitmap is being filled from the top):
-    // the memory of the former may go (whole huge pages only) and reads as
-    // 0 then, or be reused for rows further down, which then hold old
-    // pixels until written.
-    void RecycleRowsAbove(int rows, int unwritten) {
-        pixels_.RecycleFirst(static_cast<size_t>(std::max(rows, 0)) * width_,
-                             static_cast<size_t>(std::max(unwritten, 0)) * width_);
-    }
+    // Rows 0 .. Rows - 1 will not be read again: their memory may go (whole
+    // huge pages only), and reads as 0 then.
+    void DiscardRowsAbove(int rows) { pixels_.DiscardFirst(static_cast<size_t>(std::max(rows, 0)) * width_); }
 
     uint32_t* Bits() { return pixels_.data(); }
     const uint32_t* Bits() const { return pixels_.data(); }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <vector>
 
 #include <jerror.h>
@@ -342,7 +341,13 @@ bool JpegReadAhead::Open(const std::string& fileName) {
 void JpegReadAhead::Start(Bitmap32& bitmap, bool releaseRows) {
     if (!decoding_) throw AssertionError("A JPEG file must be open before it is read");
     // Every row is written over, so a bitmap of the right size is kept.
-    bitmap.SetSize(width_, height_);
+    try {
+        bitmap.SetSize(width_, height_);
+    } catch (const std::bad_alloc&) {
+        // Its readers are let go as by any failed reading; Finish says so.
+        rows_.Close();
+        return;
+    }
     // Rows go only when some reader says it is done with them.
     if (rows_.Released() == RowGate::kAllRows) releaseRows = false;
     // The decoder never waits for the readers: on two processors the
@@ -363,7 +368,7 @@ void JpegReadAhead::Start(Bitmap32& bitmap, bool releaseRows) {
             if (!releaseRows) return;
             const int released = std::min(rows_.Released(), rows);
             if (released > discarded) {
-                bitmap.RecycleRowsAbove(released, rows);
+                bitmap.DiscardRowsAbove(released);
                 discarded = released;
             }
         };
@@ -379,9 +384,10 @@ void JpegReadAhead::Start(Bitmap32& bitmap, bool releaseRows) {
     };
     try {
         thread_ = std::thread(decode, releaseRows);
-    } catch (const std::system_error&) {
-        // Without a thread the rows are read here, all of them kept (the
-        // readers have not started), and published all the same.
+    } catch (...) {
+        // Without a thread (none to be had, or no memory for one) the rows
+        // are read here, all of them kept (the readers have not started),
+        // and published all the same.
         decode(false);
     }
 }

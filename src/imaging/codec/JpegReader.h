@@ -48,7 +48,9 @@ public:
     // Sizes Bitmap and decodes into it on a thread of its own. With
     // ReleaseRows, the rows that every reader of Rows() is done with go back
     // to the system as the decoding goes on (they read as 0 after); the
-    // readers are added before this. The decoder never waits for them.
+    // readers are added before this. The decoder never waits for them. A
+    // lack of memory ends the reading here as any failure does: the rows
+    // stop coming and Finish says false.
     void Start(Bitmap32& bitmap, bool releaseRows = false);
     // Rows 0 .. n - 1 of the bitmap are final once n is published.
     RowGate& Rows() { return rows_; }

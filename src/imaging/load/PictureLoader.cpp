@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -85,6 +86,14 @@ std::string StructureFailure(const QImageReader& reader, const FileBytes& file) 
     return {};
 }
 
+// Whether the pixels of a picture of Size (4 bytes each, as Qt decodes
+// most pictures) could be had now.
+bool RoomFor(const QSize& size) {
+    void* probe = std::malloc(static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4);
+    std::free(probe);
+    return probe != nullptr;
+}
+
 // Decodes the first picture of Reader's file, refusing from the header a
 // picture above the limits. A reader that did not recognise the content
 // (one chosen by the extension only) gives no reason of its own.
@@ -98,6 +107,9 @@ QImage ReadWith(QImageReader& reader, bool recognised, const FileBytes& file, st
     if (!failure.empty()) return {};
     QImage picture = reader.read();
     if (picture.isNull()) {
+        // Qt's readers give a null picture when they run out of memory too;
+        // a good photo must not be called damaged for that.
+        if (size.isValid() && !RoomFor(size)) throw std::bad_alloc();
         failure = recognised ? ReaderFailure(reader) : kUnknownFormat;
         return {};
     }
@@ -268,6 +280,8 @@ void LoadPicture(const std::string& fileName, PictureHolder& holder) {
     try {
         LimitDecoderAllocation();
         holder.Picture = Decode(name, holder.Failure);
+    } catch (const std::bad_alloc&) {
+        throw;  // not the picture's fault: the caller says so
     } catch (const std::exception& error) {
         holder.Failure = std::string("the picture could not be decoded (") + error.what() + ")";
     } catch (...) {

@@ -26,7 +26,8 @@ void LoadPicture32(const std::string& fileName, Bitmap32& dest);
 // pixels)" (also for a picture hidden in an icon file) or "the file changed
 // while it was being read". Dest may hold a part of a damaged picture even
 // with a failure.
-// Only lack of memory while copying the decoded picture raises an Error.
+// Only a lack of memory raises: std::bad_alloc, or while copying the
+// decoded picture an Error that says how large it is.
 void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure);
 
 // What one load produced: the decoded picture (null when nothing was
@@ -39,7 +40,8 @@ struct PictureHolder {
 // The decoding step of LoadPicture32: removes double quotes from FileName,
 // logs a missing file as "<name>: File is not found" and every failure to
 // decode as "<name>: Loading error" (level 5); an empty name logs nothing.
-// Never raises: every failure ends in Holder.Failure.
+// Every failure ends in Holder.Failure, but a lack of memory, which is no
+// fault of the file: std::bad_alloc.
 void LoadPicture(const std::string& fileName, PictureHolder& holder);
 
 }  // namespace orlenta

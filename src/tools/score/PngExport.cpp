@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "batch/PictSt.h"
@@ -45,7 +46,9 @@ QByteArray EncodePng(const Bitmap32& bitmap) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG", kPngQuality)) throw Error("cannot encode a PNG picture");
+    // Into memory, from a picture of a size and format the writer takes, the
+    // encoding fails only when memory runs out.
+    if (image.isNull() || !image.save(&buffer, "PNG", kPngQuality)) throw std::bad_alloc();
     return bytes;
 }
 
