@@ -18,11 +18,12 @@ namespace orlenta::test {
 
 namespace {
 
-void PutLittle(std::string& bytes, uint32_t value, int size) {
+// Fields wider than the value (up to 8 bytes) are filled with zero bytes.
+void PutLittle(std::string& bytes, uint64_t value, int size) {
     for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i));
 }
 
-void PutBig(std::string& bytes, uint32_t value, int size) {
+void PutBig(std::string& bytes, uint64_t value, int size) {
     for (int i = size - 1; i >= 0; --i) bytes += static_cast<char>(value >> (8 * i));
 }
 

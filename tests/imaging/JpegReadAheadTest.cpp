@@ -115,9 +115,8 @@ TEST(JpegReadAheadTest, ACutFileReleasesItsWaitersAndFails) {
 }
 
 // Two readers going down the picture at their own pace, each releasing the
-// rows it is done with: every row a reader reads is the plain decode's, and
-// the rows both are done with go back to the system (they read as 0 then).
-TEST(JpegReadAheadTest, RowsDoneWithGoAndEveryRowReadIsThePlainDecodes) {
+// rows it is done with: every row a reader reads is the plain decode's.
+TEST(JpegReadAheadTest, EveryRowReadWhileRowsGoIsThePlainDecodes) {
     const Bitmap32 picture = test::MakeTestPicture(2000, 1500, 11);
     TempFolder folder;
     folder.Write("big.jpg", test::EncodeJpeg(picture, 85));
@@ -149,9 +148,36 @@ TEST(JpegReadAheadTest, RowsDoneWithGoAndEveryRowReadIsThePlainDecodes) {
     second.join();
     EXPECT_TRUE(ahead.Finish());
     EXPECT_TRUE(allSame);
-    // The top rows went long ago; a decoded pixel is never 0 (alpha 255).
-    EXPECT_EQ(bitmap.Pixel(0, 0), 0u);
-    EXPECT_EQ(bitmap.Pixel(1999, 100), 0u);
+}
+
+// Rows go back to the system only while the decoder is still at work, so
+// the readers here say what they are done with before it starts: the top
+// 300 rows. The first 2 MB of rows (262 of 8,000 bytes) go whole; a
+// decoded pixel is never 0 (alpha 255), and the rows kept are the plain
+// decode's.
+TEST(JpegReadAheadTest, RowsEveryReaderIsDoneWithGoBackToTheSystem) {
+    const Bitmap32 picture = test::MakeTestPicture(2000, 1500, 11);
+    TempFolder folder;
+    folder.Write("big.jpg", test::EncodeJpeg(picture, 85));
+    Bitmap32 expected;
+    ASSERT_TRUE(ReadJpegBitmap32(expected, folder.File("big.jpg")));
+
+    Bitmap32 bitmap;
+    JpegReadAhead ahead;
+    ASSERT_TRUE(ahead.Open(folder.File("big.jpg")));
+    RowGate& gate = ahead.Rows();
+    RowReader first(&gate), second(&gate);
+    first.Release(300);
+    second.Release(300);
+    ahead.Start(bitmap, true);
+    EXPECT_TRUE(gate.WaitFor(1500));
+    EXPECT_TRUE(ahead.Finish());
+    for (const int y : {0, 100, 261}) {
+        EXPECT_EQ(bitmap.Pixel(0, y), 0u) << y;
+        EXPECT_EQ(bitmap.Pixel(1999, y), 0u) << y;
+    }
+    for (int y = 300; y < 1500; ++y)
+        ASSERT_TRUE(std::equal(bitmap.ScanLine(y), bitmap.ScanLine(y) + 2000, expected.ScanLine(y))) << y;
 }
 
 // Found by fuzzing: a picture lower than the decoder's batch of rows, read
