@@ -66,15 +66,9 @@ int RowGate::AddReader() {
 }
 
 void RowGate::Release(int reader, int row) {
-    bool wake = false;
-    {
-        std::lock_guard hold(lock_);
-        int& mark = readers_.at(static_cast<size_t>(reader));
-        if (row <= mark) return;
-        mark = row;
-        wake = AnyAtMost(releaseWaits_, blindWaits_, LowestReader());
-    }
-    if (wake) changed_.notify_all();
+    std::lock_guard hold(lock_);
+    int& mark = readers_.at(static_cast<size_t>(reader));
+    mark = std::max(mark, row);
 }
 
 int RowGate::LowestReader() const {
@@ -84,12 +78,6 @@ int RowGate::LowestReader() const {
 int RowGate::Released() const {
     std::lock_guard hold(lock_);
     return LowestReader();
-}
-
-void RowGate::WaitForRelease(int row) const {
-    if (row <= 0) return;
-    std::unique_lock hold(lock_);
-    WaitListed(hold, changed_, releaseWaits_, blindWaits_, row, [&] { return LowestReader() >= row; });
 }
 
 }  // namespace orlenta

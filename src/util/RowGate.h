@@ -1,8 +1,8 @@
 #pragma once
 // The rows of a picture that one thread fills from the top while other
 // threads work on the rows already filled. Readers may also say which rows
-// they are done with, so that the filler can let those go and keep within a
-// number of rows of the slowest reader.
+// they are done with, so that the filler can let those go; the filler never
+// waits for its readers.
 #include <atomic>
 #include <climits>
 #include <condition_variable>
@@ -30,8 +30,6 @@ public:
     // Blocks until Rows rows are complete; false when the filling stopped
     // short of them.
     bool WaitFor(int rows) const;
-    // How many rows are complete now.
-    int Published() const { return ready_.load(std::memory_order_acquire); }
     // WaitFor, throwing RowsAbandoned instead of returning false.
     void Require(int rows) const {
         if (!WaitFor(rows)) throw RowsAbandoned();
@@ -45,8 +43,6 @@ public:
     // The lowest row that some reader may still read (kAllRows without
     // readers): every row above it may go.
     int Released() const;
-    // Blocks until every reader is past Row (at once when Row <= 0).
-    void WaitForRelease(int row) const;
 
 private:
     std::atomic<int> ready_{0};  // read without the lock on the way through
@@ -54,18 +50,17 @@ private:
     mutable std::condition_variable changed_;
     bool closed_ = false;
     std::vector<int> readers_;  // the first row each reader may still read
-    // What the blocked waiters wait for, so that a change wakes them only
-    // when it gives one of them what it needs: a woken thread that finds
-    // nothing to do costs two context switches, and a reader far behind
-    // would otherwise wake at every batch of rows.
-    mutable std::vector<int> rowWaits_;      // row counts awaited by WaitFor
-    mutable std::vector<int> releaseWaits_;  // rows awaited by WaitForRelease
-    mutable int blindWaits_ = 0;             // waiters that could not be listed
-    int LowestReader() const;                // under lock_
+    // The row counts the blocked readers wait for, so that a batch of rows
+    // wakes them only when it gives one of them what it needs: a woken
+    // thread that finds nothing to do costs two context switches, and a
+    // reader far behind would otherwise wake at every batch.
+    mutable std::vector<int> rowWaits_;
+    mutable int blindWaits_ = 0;  // waiters that could not be listed
+    int LowestReader() const;     // under lock_
 };
 
 // Releases everything a reader holds when it goes out of scope, whichever
-// way its work ends, so that the filler never waits for a reader that left.
+// way its work ends, so that no row is kept for a reader that left.
 class RowReader {
 public:
     explicit RowReader(RowGate* gate) : gate_(gate), id_(gate ? gate->AddReader() : -1) {}

@@ -248,29 +248,31 @@ TEST(RowGateTest, WaitersSeePublishedRowsAndAreReleasedByTheClose) {
     EXPECT_THROW(gate.Require(41), RowsAbandoned);
 }
 
-// The filler waiting for its readers wakes once the slowest of them is past
-// the row, not at every release before that.
-TEST(RowGateTest, TheFillerWaitsForTheSlowestReader) {
+// The rows that may go are those every reader is past: the slowest reader
+// holds them, a release never lowers a reader's mark, and a reader that
+// leaves (whichever way) holds nothing.
+TEST(RowGateTest, RowsGoOnlyOnceTheSlowestReaderIsPastThem) {
     RowGate gate;
+    EXPECT_EQ(gate.Released(), RowGate::kAllRows) << "without readers every row may go";
     const int fast = gate.AddReader(), slow = gate.AddReader();
-    std::atomic<bool> done{false};
-    std::promise<pid_t> fillerId;
-    std::thread filler([&] {
-        fillerId.set_value(test::OwnThreadId());
-        gate.WaitForRelease(100);
-        done = true;
-    });
+    EXPECT_EQ(gate.Released(), 0);
     gate.Release(fast, 500);
     gate.Release(slow, 60);
-    EXPECT_TRUE(test::WaitUntilBlocked(fillerId.get_future().get()));
-    EXPECT_FALSE(done.load());
+    EXPECT_EQ(gate.Released(), 60);
+    gate.Release(slow, 40);
     EXPECT_EQ(gate.Released(), 60);
     gate.Release(slow, 100);
-    filler.join();
-    EXPECT_TRUE(done.load());
-    gate.Release(fast, RowGate::kAllRows);
+    EXPECT_EQ(gate.Released(), 100);
+    {
+        RowReader leaving(&gate);
+        EXPECT_EQ(gate.Released(), 0);
+        leaving.Release(30);
+        EXPECT_EQ(gate.Released(), 30);
+    }
+    EXPECT_EQ(gate.Released(), 100);
     gate.Release(slow, RowGate::kAllRows);
-    gate.WaitForRelease(RowGate::kAllRows);
+    EXPECT_EQ(gate.Released(), 500);
+    gate.Release(fast, RowGate::kAllRows);
     EXPECT_EQ(gate.Released(), RowGate::kAllRows);
 }
 
