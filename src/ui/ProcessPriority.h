@@ -35,7 +35,6 @@ public:
     // to the idle level, but only when the way back is allowed.
     void SetActive(bool active);
 
-    int StartNice() const { return startNice_; }
     int MainThreadNice() const { return mainNice_; }
 
 private:

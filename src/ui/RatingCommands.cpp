@@ -34,21 +34,22 @@ QAction* RatingAction(QWidget* owner, const QString& text, const QKeySequence& k
 RatingCommands::RatingCommands(QWidget* window, ThumbStripView* strip, TPictureList& pictures, QLabel* panel,
                                FailureReports& failures)
     : window_(window), strip_(strip), pictures_(pictures), panel_(panel), failures_(failures) {
+    QList<QAction*> actions;
     for (int stars = 1; stars <= sidecar::kMaxStars; ++stars) {
         QAction* action = RatingAction(window, StarsCommandText(stars), QKeySequence(Qt::Key_0 + stars),
                                        QStringLiteral("Rate%1").arg(stars));
         QObject::connect(action, &QAction::triggered, window, [this, stars] { Rate(stars); });
-        actions_.push_back(action);
+        actions << action;
     }
     QAction* clear = RatingAction(window, ClearRatingCommandText(), QKeySequence(Qt::Key_0), QStringLiteral("Rate0"));
     QObject::connect(clear, &QAction::triggered, window, [this] { Rate(sidecar::kNoRating); });
-    actions_.push_back(clear);
+    actions << clear;
     QAction* reject = RatingAction(window, RejectCommandText(), QKeySequence(Qt::Key_X), QStringLiteral("Reject"));
     QObject::connect(reject, &QAction::triggered, window, [this] { Reject(); });
-    actions_.push_back(reject);
+    actions << reject;
     QMenu* menu = strip->ContextMenu();
     menu->addSeparator();
-    menu->addActions({actions_.begin(), actions_.end()});
+    menu->addActions(actions);
 }
 
 int RatingCommands::Of(int index) const {

@@ -4,7 +4,6 @@
 // sidecar; the rating shows in the slot's caption row and the status bar.
 #include <vector>
 
-class QAction;
 class QLabel;
 class QWidget;
 
@@ -36,8 +35,6 @@ public:
     void Reject();
     // The selected picture's rating in the panel.
     void Show();
-    // 1 to 5 stars, clear, reject.
-    const std::vector<QAction*>& Actions() const { return actions_; }
 
 private:
     void Remember(int index, int rating);
@@ -47,7 +44,6 @@ private:
     TPictureList& pictures_;
     QLabel* panel_;
     FailureReports& failures_;
-    std::vector<QAction*> actions_;
     std::vector<int> ratings_;  // by picture; 0 when none is known
 };
 

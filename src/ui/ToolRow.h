@@ -28,7 +28,6 @@ public:
     // Opens pictures through a file dialog; Ctrl+O.
     QAction* OpenAction() const { return openAction_; }
     QAction* ExitAction() const { return exit_; }  // N1
-    QMenu* ExitMenu() const { return menu_; }      // TntPopupMenuFile
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

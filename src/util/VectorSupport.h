@@ -27,14 +27,9 @@ inline bool HasAvx512Bw() {
     static const bool avx512 = __builtin_cpu_supports("avx512bw");
     return avx512;
 }
-inline bool HasAvx512Vbmi() {
-    static const bool vbmi = HasAvx512Bw() && __builtin_cpu_supports("avx512vbmi");
-    return vbmi;
-}
 #else
 inline bool HasAvx2() { return false; }
 inline bool HasAvx512Bw() { return false; }
-inline bool HasAvx512Vbmi() { return false; }
 #endif
 
 }  // namespace orlenta
