@@ -250,95 +250,39 @@ std::string Mng(uint32_t canvasWidth, uint32_t canvasHeight, uint32_t width, uin
            Png(width, height).substr(8, std::string::npos) + chunk("MEND", "");
 }
 
-// A file made by Make (a picture of 4 x 3) whose header is made to state
-// Width x Height: Sides writes them.
-std::string Restated(const std::string& bytes, const std::function<void(std::string&, uint32_t, uint32_t)>& sides,
-                     uint32_t width, uint32_t height) {
-    std::string patched = bytes;
-    sides(patched, width, height);
-    return patched;
+// Where a made file (a picture of 4 x 3) states its sides: each a number of
+// Size bytes at its place, big- or little-endian, less Less (1 where the
+// format stores the place of the last pixel).
+struct StatedSides {
+    std::function<std::string()> make;
+    size_t widthAt, heightAt;
+    int size;
+    bool big;
+    uint32_t less = 0;
+};
+
+void PutNumber(std::string& b, size_t at, uint32_t v, int size, bool big) {
+    for (int i = 0; i < size; ++i)
+        b[at + static_cast<size_t>(big ? size - 1 - i : i)] = static_cast<char>(v >> (8 * i));
 }
 
-void SetLittle16(std::string& b, size_t at, uint32_t v) {
-    b[at] = static_cast<char>(v);
-    b[at + 1] = static_cast<char>(v >> 8);
+// The made file, its header made to state Width x Height.
+std::function<std::string(uint32_t, uint32_t)> Restated(const StatedSides& sides) {
+    return [sides](uint32_t width, uint32_t height) {
+        std::string bytes = sides.make();
+        PutNumber(bytes, sides.widthAt, width - sides.less, sides.size, sides.big);
+        PutNumber(bytes, sides.heightAt, height - sides.less, sides.size, sides.big);
+        return bytes;
+    };
 }
 
-void SetBig(std::string& b, size_t at, uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) b[at + i] = static_cast<char>(v >> (8 * (size - 1 - i)));
-}
-
-std::string PcxOf(uint32_t w, uint32_t h) {
-    return Restated(
-        test::MagickEncode(test::PictureImage(), "PCX"),
-        [](std::string& b, uint32_t w, uint32_t h) {
-            SetLittle16(b, 8, w - 1);
-            SetLittle16(b, 10, h - 1);
-        },
-        w, h);
-}
-
-std::string SgiOf(uint32_t w, uint32_t h) {
-    return Restated(
-        test::MagickEncode(test::PictureImage(), "SGI"),
-        [](std::string& b, uint32_t w, uint32_t h) {
-            SetBig(b, 6, w, 2);
-            SetBig(b, 8, h, 2);
-        },
-        w, h);
-}
-
-std::string PsdOf(uint32_t w, uint32_t h) {
-    return Restated(
-        test::PhotoshopFile(),
-        [](std::string& b, uint32_t w, uint32_t h) {
-            SetBig(b, 14, h, 4);
-            SetBig(b, 18, w, 4);
-        },
-        w, h);
-}
-
-std::string RlaOf(uint32_t w, uint32_t h) {
-    return Restated(
-        test::AliasWavefrontFile(),
-        [](std::string& b, uint32_t w, uint32_t h) {
-            SetBig(b, 10, w - 1, 2);
-            SetBig(b, 14, h - 1, 2);
-        },
-        w, h);
-}
-
-std::string CutOf(uint32_t w, uint32_t h) {
-    return Restated(
-        test::DrHaloFile(),
-        [](std::string& b, uint32_t w, uint32_t h) {
-            SetLittle16(b, 0, w);
-            SetLittle16(b, 2, h);
-        },
-        w, h);
-}
-
-std::string CelOf(uint32_t w, uint32_t h) {
-    return Restated(
-        test::AutodeskFile(),
-        [](std::string& b, uint32_t w, uint32_t h) {
-            SetLittle16(b, 2, w);
-            SetLittle16(b, 4, h);
-        },
-        w, h);
-}
-
-std::string PspOf(uint32_t w, uint32_t h) {
-    return Restated(
-        test::PaintShopProFile(4),
-        [](std::string& b, uint32_t w, uint32_t h) {
-            SetLittle16(b, 50, w);
-            SetLittle16(b, 52, w >> 16);
-            SetLittle16(b, 54, h);
-            SetLittle16(b, 56, h >> 16);
-        },
-        w, h);
-}
+const auto PcxOf = Restated({[] { return test::MagickEncode(test::PictureImage(), "PCX"); }, 8, 10, 2, false, 1});
+const auto SgiOf = Restated({[] { return test::MagickEncode(test::PictureImage(), "SGI"); }, 6, 8, 2, true});
+const auto PsdOf = Restated({test::PhotoshopFile, 18, 14, 4, true});
+const auto RlaOf = Restated({[] { return test::AliasWavefrontFile(); }, 10, 14, 2, true, 1});
+const auto CutOf = Restated({test::DrHaloFile, 0, 2, 2, false});
+const auto CelOf = Restated({[] { return test::AutodeskFile(); }, 2, 4, 2, false});
+const auto PspOf = Restated({[] { return test::PaintShopProFile(4); }, 50, 54, 4, false});
 
 struct Format {
     const char* label;
