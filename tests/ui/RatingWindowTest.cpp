@@ -19,23 +19,8 @@
 namespace orlenta::test {
 namespace {
 
-class RatingWindowTest : public WindowTest {
+class RatingWindowTest : public HomeInFolderWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        savedHome_ = qgetenv("HOME");
-        savedData_ = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", QByteArray::fromStdString(folder.Path()));
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder.File("data")));
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        qputenv("HOME", savedHome_);
-        if (savedData_.isEmpty())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData_);
-    }
     // A shown, active window with the pictures analysed and slot 0 selected.
     void OpenShown(const QStringList& names) {
         Open(names);
@@ -53,9 +38,6 @@ protected:
     }
     QString Status() const { return window->RatingPanel->text(); }
     QAction* Command(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
-
-private:
-    QByteArray savedHome_, savedData_;
 };
 
 TEST_F(RatingWindowTest, KeysRateTheSelectedPictureWhereverTheFocusIs) {

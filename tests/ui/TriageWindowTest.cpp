@@ -21,24 +21,8 @@ namespace {
 
 using test::SamePixels;
 
-class TriageTest : public WindowTest {
+class TriageTest : public HomeInFolderWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        // The trash lives in the test's own folder (same file system as HOME).
-        savedHome_ = qgetenv("HOME");
-        savedData_ = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", QByteArray::fromStdString(folder.Path()));
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder.File("data")));
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        qputenv("HOME", savedHome_);
-        if (savedData_.isEmpty())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData_);
-    }
     // A window with the pictures named, every one analysed and shown, and
     // the first one selected.
     void OpenAnalysed(const QStringList& names) {
@@ -52,9 +36,6 @@ protected:
         for (const Box& box : boxes) count += box.kind == ui::MessageKind::Error;
         return count;
     }
-
-private:
-    QByteArray savedHome_, savedData_;
 };
 
 // Nothing looks selected when a batch opens: Del and F2 must not touch a file

@@ -86,4 +86,28 @@ protected:
     std::vector<Box> boxes;
 };
 
+// A window test whose home, and with it the waste basket, lies in the test's
+// own folder (on the same file system as the pictures).
+class HomeInFolderWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        savedHome_ = qgetenv("HOME");
+        savedData_ = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QByteArray::fromStdString(folder.Path()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder.File("data")));
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        qputenv("HOME", savedHome_);
+        if (savedData_.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedData_);
+    }
+
+private:
+    QByteArray savedHome_, savedData_;
+};
+
 }  // namespace orlenta::test
