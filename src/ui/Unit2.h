@@ -28,6 +28,8 @@ struct Companion;
 namespace orlenta::ui {
 
 class BatchProgress;
+class Loupe;
+struct LoupePicture;
 class PathLabel;
 class MapBlinker;
 class PictureView;
@@ -89,6 +91,7 @@ public:
     BatchProgress* Progress = nullptr;
     QTimer* TimerStart = nullptr;
     MapBlinker* Blinker = nullptr;  // owns TimerBlink and its tag
+    Loupe* PictureLoupe = nullptr;  // the selected picture at 100 %
     UpdateChecker* auAutoUpgrader = nullptr;
     // The picture last reported as selected, -1 while none is: Delete and
     // Rename act on it, and on nothing the user did not choose.
@@ -144,6 +147,8 @@ private:
     void ReadSidecarRating(int index);
     void ShowRating();
     void ShowHowToAdd();
+    void SetUpLoupe();
+    LoupePicture SelectedForLoupe() const;
     enum class SidecarMove { Trash, Rename };
     void TakeSidecarAlong(const sidecar::Companion& companion, SidecarMove move);
 
