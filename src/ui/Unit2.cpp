@@ -119,6 +119,9 @@ void TTntForm2::BuildLayout() {
     splitter->setSizes({ThumbStripView::kHeight, kHeight - ThumbStripView::kHeight});
     setCentralWidget(splitter);
 
+    ScoresPanel = new QLabel;
+    ScoresPanel->setObjectName(QStringLiteral("ScoresPanel"));
+    statusBar()->addWidget(ScoresPanel);
     StatusPanel = new PathLabel;
     StatusPanel->setObjectName(QStringLiteral("StatusPanel0"));
     statusBar()->addWidget(StatusPanel, 1);
@@ -145,6 +148,11 @@ void TTntForm2::BuildLayout() {
 void TTntForm2::ConnectParts() {
     ThumbListViewer->Model()->SetCaptionSource([this](int slot) { return ThumbListViewerGetCaption(slot); });
     ThumbListViewer->Order()->SetScoreSource([this](int slot) { return ScoresOf(slot); });
+    ThumbListViewer->Model()->SetToolTipSource([this](int slot) {
+        const QString scores = ScoresText(slot);
+        const QString& path = PictureList()[slot].FileName;
+        return scores.isEmpty() ? path : scores + u'\n' + path;
+    });
     connect(ThumbListViewer, &ThumbStripView::BlinkKey, this, &TTntForm2::TntSpeedButtonClick);
     connect(ThumbListViewer, &ThumbStripView::SelectionChanged, this, &TTntForm2::ThumbListViewerItemChanged);
     connect(ThumbListViewer->DeleteAction(), &QAction::triggered, this, &TTntForm2::Delete1Click);
@@ -276,6 +284,9 @@ void TTntForm2::ThumbListViewerItemChanged() {
     const bool finished = picture && IsFinished(*picture);
     LoadIntoView(*ImgViewMain, finished ? picture->WorkFile : std::string());
     LoadIntoView(*ImgViewSharp, finished ? picture->MapFile : std::string());
+    const QString scores = picture ? ScoresText(SelectedPicture) : QString();
+    ScoresPanel->setText(scores.isEmpty() ? QString() : scores + QStringLiteral(" ·"));
+    ScoresPanel->setVisible(!ScoresPanel->text().isEmpty());
     StatusPanel->SetPath(picture ? picture->FileName : QString());
 }
 
@@ -298,7 +309,13 @@ void TTntForm2::LoadIntoView(PictureView& view, const std::string& fileName) {
 SlotScores TTntForm2::ScoresOf(int index) const {
     const TSharpPic& picture = batch_->Pictures()[index];
     if (!IsFinished(picture)) return {};
-    return {true, picture.MeanScore, picture.MeanScore};
+    return {true, picture.Sharpest.found ? picture.Sharpest.score : picture.MeanScore, picture.MeanScore};
+}
+
+QString TTntForm2::ScoresText(int index) const {
+    const TSharpPic& picture = batch_->Pictures()[index];
+    if (!IsFinished(picture)) return {};
+    return text::ScoresLine(picture.MeanScore, picture.Sharpest.score, picture.SharpShare);
 }
 
 void TTntForm2::keyPressEvent(QKeyEvent* event) {

@@ -82,6 +82,7 @@ public:
     PictureView* ImgViewSharp = nullptr;
     PathLabel* StatusPanel = nullptr;  // panel 0 of the status bar
     QLabel* RatingPanel = nullptr;     // the selected picture's rating
+    QLabel* ScoresPanel = nullptr;     // the selected picture's numbers, before its path
     // Rating commands on the selected picture: 1 to 5 stars, clear (0) and
     // reject (X, again to take the reject back).
     std::vector<QAction*> RatingActions;
@@ -121,6 +122,8 @@ public:
     int RatingOf(int index) const;
     // What the strip's sharpest-first order goes by for picture Index.
     SlotScores ScoresOf(int index) const;
+    // Picture Index's numbers (ScoresLine); empty until it is analysed.
+    QString ScoresText(int index) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // TntFormCloseQuery

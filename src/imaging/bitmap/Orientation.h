@@ -16,4 +16,11 @@ inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation
 // to 8 leaves it as stored.
 void TurnUpright(Bitmap32& bitmap, int orientation);
 
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+// Rect of a stored Width x Height picture, where TurnUpright puts it.
+PixelRect UprightRect(const PixelRect& rect, int orientation, int width, int height);
+
 }  // namespace orlenta
