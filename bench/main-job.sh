@@ -21,8 +21,8 @@
 # photos, and the line gives the highest of their medians; every photo's
 # median and every figure's spread (min..max) and the machine's load go to
 # stderr. Max gap and peak are medians over WINDOW_RUNS batches; after each
-# batch the window runs as long without pictures, and the gaps the machine's
-# load alone makes go to stderr beside the batch's.
+# batch the window runs as long without pictures (up to a minute), and the
+# gaps the machine's load alone makes go to stderr beside the batch's.
 #
 # The window's batch is timed by its own trace (ORLENTA_TRACE_FILE: one line
 # per picture taken and shown, on the monotonic clock); gaps and peak come
@@ -245,9 +245,9 @@ for _ in range(window_runs):
     del env["ORLENTA_TRACE_FILE"]
     figures = bench_figures([stall] + stall_files, env)
     note("  " + ", ".join(f"{k} {v:g}" for k, v in figures.items()))
-    # The same window without pictures for as long: the gaps the machine's
-    # own load makes.
-    idle = bench_figures([stall, "--idle", str(max(1, round(figures["batch"])))], env)
+    # The same window without pictures for as long (a minute at most): the
+    # gaps the machine's own load makes.
+    idle = bench_figures([stall, "--idle", str(min(60, max(1, round(figures["batch"]))))], env)
     note(f"  without pictures: max gap {idle['max gap']:g} ms, p99 gap {idle['p99 gap']:g} ms; {load()}")
     gaps.append(figures["max gap"])
     p99s.append(figures["p99 gap"])
