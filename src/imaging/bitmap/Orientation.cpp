@@ -59,4 +59,12 @@ PixelRect UprightRect(const PixelRect& r, int orientation, int width, int height
     }
 }
 
+PixelRect StoredRect(const PixelRect& upright, int orientation, int width, int height) {
+    // Every way of turning undoes itself but the two quarter turns, which
+    // undo each other; the way back starts from the upright picture's size.
+    const int back = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+    return SwapsSides(orientation) ? UprightRect(upright, back, height, width)
+                                   : UprightRect(upright, back, width, height);
+}
+
 }  // namespace orlenta

@@ -19,5 +19,8 @@ void TurnUpright(Bitmap32& bitmap, int orientation);
 
 // Rect of a stored Width x Height picture, where TurnUpright puts it.
 PixelRect UprightRect(const PixelRect& rect, int orientation, int width, int height);
+// The way back: Upright, a rectangle of the upright picture, where it lies
+// in the stored Width x Height picture.
+PixelRect StoredRect(const PixelRect& upright, int orientation, int width, int height);
 
 }  // namespace orlenta
