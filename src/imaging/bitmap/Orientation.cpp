@@ -1,5 +1,7 @@
 #include "imaging/bitmap/Orientation.h"
 
+#include <utility>
+
 namespace orlenta {
 
 namespace {
@@ -33,8 +35,10 @@ void TurnUpright(Bitmap32& bitmap, int orientation) {
     const int uprightHeight = SwapsSides(orientation) ? width : height;
     Bitmap32 upright(uprightWidth, uprightHeight);
     upright.Resampler = bitmap.Resampler;
-    // Only the work picture, the map and the thumbnail are turned, at most
-    // 1200 x 900: a pixel at a time costs about a millisecond.
+    // What is turned is small (the work picture, the map, the thumbnail, at
+    // most 1200 x 900, and the loupe's regions): a pixel at a time costs
+    // about a millisecond. Only the plain reading of a region turns a whole
+    // picture, for a file that is not a JPEG.
     for (int y = 0; y < uprightHeight; ++y) {
         uint32_t* row = upright.ScanLine(y);
         for (int x = 0; x < uprightWidth; ++x) {
@@ -57,6 +61,14 @@ PixelRect UprightRect(const PixelRect& r, int orientation, int width, int height
         case 8: return {r.y, right, r.height, r.width};
         default: return r;
     }
+}
+
+// Turning the upright picture by the opposite turn gives the stored one;
+// only the two quarter turns are not their own opposites.
+PixelRect StoredRect(const PixelRect& upright, int orientation, int width, int height) {
+    const int opposite = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+    if (ValidOrientation(orientation) && SwapsSides(orientation)) std::swap(width, height);
+    return UprightRect(upright, opposite, width, height);
 }
 
 }  // namespace orlenta

@@ -19,5 +19,8 @@ void TurnUpright(Bitmap32& bitmap, int orientation);
 
 // Rect of a stored Width x Height picture, where TurnUpright puts it.
 PixelRect UprightRect(const PixelRect& rect, int orientation, int width, int height);
+// The other way: the rectangle of the stored Width x Height picture whose
+// pixels TurnUpright puts into Upright.
+PixelRect StoredRect(const PixelRect& upright, int orientation, int width, int height);
 
 }  // namespace orlenta
