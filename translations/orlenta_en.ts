@@ -386,6 +386,26 @@ Reason: %2.</translation>
         <source>Добавьте снимки: кнопка «Открыть» (Ctrl+O), перетаскивание в окно или имена файлов в командной строке</source>
         <translation>Add pictures: the Open button (Ctrl+O), drop them on the window, or name them on the command line</translation>
     </message>
+    <message>
+        <source>%1 · самое резкое %2 · %3 % резко</source>
+        <translation>%1 · sharpest %2 · %3 % sharp</translation>
+    </message>
+    <message>
+        <source>Лупа 100 %</source>
+        <translation>Loupe at 100 %</translation>
+    </message>
+    <message>
+        <source>Самое резкое место в 100 %</source>
+        <translation>Sharpest spot at 100 %</translation>
+    </message>
+    <message>
+        <source>Не удалось показать %1 в 100 %: %2</source>
+        <translation>Could not show %1 at 100 %: %2</translation>
+    </message>
+    <message>
+        <source>файл изменился после анализа</source>
+        <translation>the file has changed since it was analysed</translation>
+    </message>
 </context>
 <context>
     <name>OpenPictures</name>

@@ -375,6 +375,26 @@
         <source>Добавьте снимки: кнопка «Открыть» (Ctrl+O), перетаскивание в окно или имена файлов в командной строке</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 · самое резкое %2 · %3 % резко</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Лупа 100 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Самое резкое место в 100 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось показать %1 в 100 %: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>файл изменился после анализа</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OpenPictures</name>

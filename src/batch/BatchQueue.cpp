@@ -6,6 +6,7 @@
 #include <QThread>
 #include <new>
 
+#include "batch/BatchTrace.h"
 #include "util/Errors.h"
 #include "util/HappensBefore.h"
 
@@ -74,6 +75,7 @@ void BatchQueue::JvThreadLoadsExecute() {
     for (; i < list_.Count() && !abandon_; ++i) {
         TSharpPic& picture = list_[i];
         if (picture.State != kStateWait) continue;
+        TraceBatchEvent(kTraceTaken, i);
         RunJob(picture, i);
         processed_.fetch_add(1);
         if (StopRequested || abandon_) continue;
@@ -131,6 +133,7 @@ void BatchQueue::ShowFinishedPictures() {
         if (picture.State != kStateFinish) continue;
         emit PictureFinished(i);
         picture.State.Set(kStateShown);
+        TraceBatchEvent(kTraceShown, i);
     }
     EmitProgress();
 }

@@ -169,10 +169,24 @@ void FindSharpSpot(TSharpPic& pic) {
     pic.SharpestRect = UprightRect(stored, pic.Orientation, pic.SourceWidth, pic.SourceHeight);
 }
 
+// The map's colours at 100 % for the loupe, from the shades the map was
+// drawn with (made here when the plain map did without them). Only the
+// loupe misses them when memory is short.
+void KeepFullSizeMap(TSharpPic& pic) {
+    try {
+        if (!pic.MapShades.Cover(pic.Cells)) pic.MapShades = InnerShadesOf(pic.Cells, pic.Options.threads);
+        pic.FullMap = std::make_shared<const FullSizeMap>(pic.Grid(), pic.MapShades, pic.SourceWidth, pic.SourceHeight,
+                                                          pic.Orientation);
+    } catch (const std::bad_alloc&) {
+        pic.FullMap.reset();
+    }
+}
+
 // What the window shows of the results; false when stopped on the way.
 bool DrawAndStore(TSharpPic& pic) {
     pic.DrawMap();
     if (StopRequested) return false;
+    KeepFullSizeMap(pic);
     TurnPicturesUpright(pic);
     pic.DrawBadge(pic.MeanScore);
     if (StopRequested) return false;

@@ -14,6 +14,7 @@
 #include "analysis/badge/DrawBadge.h"
 #include "analysis/grid/CellGrid.h"
 #include "analysis/grid/Grid.h"
+#include "analysis/map/FullSizeMap.h"
 #include "analysis/map/MapBase.h"
 #include "analysis/map/MapShades.h"
 #include "analysis/spot/SharpSpot.h"
@@ -111,6 +112,11 @@ public:
     SharpSpot Sharpest;
     PixelRect SharpestRect;
     double SharpShare = 0.0;
+    // The map at 100 % for the loupe, kept after Compact; set by Start
+    // before "Finish" (not for ScoresOnly) and never changed after, so the
+    // window and its readers share it without a lock. Null when there was no
+    // memory for it: the loupe then shows the photo alone.
+    std::shared_ptr<const FullSizeMap> FullMap;
     // The map's fit without its squares, made with the work picture from
     // the grid of BuildGrid; only between the reading of the picture and
     // DrawMap, and only when the picture was read while it was analysed.

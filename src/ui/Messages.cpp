@@ -152,6 +152,16 @@ QString HowToAddPictures() {
                                        "или имена файлов в командной строке");
 }
 
+QString LoupeCommand() { return QCoreApplication::translate("Messages", "Лупа 100 %"); }
+
+QString SharpSpotCommand() { return QCoreApplication::translate("Messages", "Самое резкое место в 100 %"); }
+
+QString LoupeFailed(const QString& fileName, const QString& reason) {
+    return QCoreApplication::translate("Messages", "Не удалось показать %1 в 100 %: %2").arg(fileName, reason);
+}
+
+QString LoupeFileChanged() { return QCoreApplication::translate("Messages", "файл изменился после анализа"); }
+
 }  // namespace text
 
 }  // namespace orlenta::ui

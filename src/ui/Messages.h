@@ -55,6 +55,12 @@ QString FailedSlot();
 QString ScoresLine(double mean, double sharpest, double greenShare);
 // What an empty window says: the ways pictures come in.
 QString HowToAddPictures();
+// The loupe's commands (Z, S) and why it could not show a picture: Reason
+// in the window's words.
+QString LoupeCommand();
+QString SharpSpotCommand();
+QString LoupeFailed(const QString& fileName, const QString& reason);
+QString LoupeFileChanged();
 
 }  // namespace text
 

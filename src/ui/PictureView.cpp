@@ -26,6 +26,11 @@ void PictureView::SetPicture(const QImage& picture) {
     viewport()->update();
 }
 
+void PictureView::SetLoupe(std::optional<LoupeLayer> layer) {
+    loupe_ = std::move(layer);
+    viewport()->update();
+}
+
 void PictureView::SetPlaceholder(const QString& text) {
     placeholder_ = text;
     viewport()->update();
@@ -40,11 +45,14 @@ QSize FittedSize(QSize own, QSize area) {
     return QSize(width, height);
 }
 
+QSize PictureView::DeviceSize() const {
+    const double ratio = viewport()->devicePixelRatioF();
+    return QSize(static_cast<int>(viewport()->width() * ratio), static_cast<int>(viewport()->height() * ratio));
+}
+
 QRect PictureView::DeviceRect() const {
     if (picture_.isNull()) return {};
-    const double ratio = viewport()->devicePixelRatioF();
-    const QSize area(static_cast<int>(viewport()->width() * ratio), static_cast<int>(viewport()->height() * ratio));
-    return QRect(QPoint(0, 0), FittedSize(picture_.size(), area));
+    return QRect(QPoint(0, 0), FittedSize(picture_.size(), DeviceSize()));
 }
 
 QRect PictureView::PictureRect() const {
@@ -63,6 +71,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
                              placeholder_);
         return;
     }
+    if (loupe_) return PaintLoupe(painter, *loupe_);
     // The picture carries the screen's scale, so that each of its pixels
     // lands on one pixel of the screen.
     const QSize target = DeviceRect().size();
@@ -81,6 +90,25 @@ void PictureView::paintEvent(QPaintEvent* event) {
         scaled_.setDevicePixelRatio(ratio);
     }
     painter.drawImage(QPointF(0, 0), scaled_);
+}
+
+void PictureView::PaintLoupe(QPainter& painter, const LoupeLayer& layer) {
+    const double ratio = viewport()->devicePixelRatioF();
+    const PixelRect& window = layer.window;
+    const PixelRect& tile = layer.tileRect;
+    const bool whole =
+        tile.x <= window.x && tile.y <= window.y && tile.Right() >= window.Right() && tile.Bottom() >= window.Bottom();
+    if (!whole && !layer.picture.isEmpty()) {
+        const double sx = static_cast<double>(picture_.width()) / layer.picture.width();
+        const double sy = static_cast<double>(picture_.height()) / layer.picture.height();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, scaling_ == Scaling::Linear);
+        painter.drawImage(QRectF(0, 0, window.width / ratio, window.height / ratio), picture_,
+                          QRectF(window.x * sx, window.y * sy, window.width * sx, window.height * sy));
+    }
+    // One pixel of the picture on one pixel of the screen.
+    QImage own = layer.tile;
+    own.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF((tile.x - window.x) / ratio, (tile.y - window.y) / ratio), own);
 }
 
 }  // namespace orlenta::ui

@@ -7,13 +7,28 @@
 // scaling and blurred.
 #include <QAbstractScrollArea>
 #include <QColor>
+class QPainter;
 #include <QImage>
+#include <optional>
+
+#include "imaging/bitmap/PixelRect.h"
 
 namespace orlenta::ui {
 
 // Own scaled down to fit Area with its aspect ratio kept, or Own itself
 // when it fits.
 QSize FittedSize(QSize own, QSize area);
+
+// What the view shows in the loupe: Window, a rectangle of the upright
+// picture (Picture pixels), one of its pixels on each device pixel; Tile the
+// pixels read of TileRect. Where the tile does not reach yet, the view's own
+// fitted picture stands in, stretched.
+struct LoupeLayer {
+    QSize picture;
+    PixelRect window;
+    PixelRect tileRect;
+    QImage tile;
+};
 
 class PictureView : public QAbstractScrollArea {
     Q_OBJECT
@@ -33,6 +48,12 @@ public:
     // coordinates (the screen's pixels divided by the scale).
     QRect DeviceRect() const;
     QRect PictureRect() const;
+    // The viewport's size in device pixels.
+    QSize DeviceSize() const;
+
+    // The loupe instead of the fitted picture; none: the fitted picture.
+    void SetLoupe(std::optional<LoupeLayer> layer);
+    const std::optional<LoupeLayer>& Loupe() const { return loupe_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +64,9 @@ private:
     QImage picture_;
     QString placeholder_;
     QImage scaled_;  // picture_ at the size it was last drawn
+    std::optional<LoupeLayer> loupe_;
+
+    void PaintLoupe(QPainter& painter, const LoupeLayer& layer);
 };
 
 }  // namespace orlenta::ui

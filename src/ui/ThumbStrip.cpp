@@ -129,6 +129,8 @@ ThumbStripView::ThumbStripView(QWidget* parent)
     connect(model_, &QAbstractItemModel::rowsInserted, order_, &SlotOrderModel::ScoresChanged);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ThumbStripView::SelectionChanged);
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& item) { emit SlotDoubleClicked(order_->mapToSource(item).row()); });
 }
 
 int ThumbStripView::SelectedSlot() const {

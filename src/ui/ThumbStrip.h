@@ -79,6 +79,8 @@ signals:
     void SelectionChanged();
     // Space was pressed on the strip.
     void BlinkKey();
+    // Slot (numbered as the list is) was double-clicked.
+    void SlotDoubleClicked(int slot);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

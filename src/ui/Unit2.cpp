@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
@@ -27,6 +28,7 @@
 #include "sidecar/SidecarMoves.h"
 #include "ui/BatchProgress.h"
 #include "ui/InputChannels.h"
+#include "ui/Loupe.h"
 #include "ui/MapBlinker.h"
 #include "ui/Messages.h"
 #include "ui/OpenPictures.h"
@@ -52,6 +54,9 @@ const QColor kMapBackground(192, 220, 192);
 // The frame the window manager adds is not known before the window is shown;
 // a title bar's height above and a border's below are kept free for it.
 constexpr int kBorderAllowance = 8;
+
+// How long a message of the loupe stays in the status bar.
+constexpr int kLoupeMessageMs = 10000;
 
 }  // namespace
 
@@ -166,6 +171,7 @@ void TTntForm2::BuildLayout() {
     TimerStart->setObjectName(QStringLiteral("TimerStart"));
     TimerStart->setInterval(kStartDelayMs);
     Blinker = new MapBlinker(ImgViewSharp, this);
+    PictureLoupe = new Loupe(ImgViewMain, ImgViewSharp, this);
 
     QAction* exit = JvCoolBars->ExitAction();
     exit->setShortcut(QKeySequence::Quit);
@@ -189,6 +195,7 @@ void TTntForm2::ConnectParts() {
     connect(ThumbListViewer->DeleteAction(), &QAction::triggered, this, &TTntForm2::Delete1Click);
     connect(ThumbListViewer->RenameAction(), &QAction::triggered, this, &TTntForm2::Rename1Click);
     Ratings = std::make_unique<RatingCommands>(this, ThumbListViewer, PictureList(), RatingPanel, failures_);
+    SetUpLoupe();
     ThumbListViewer->AppendOrderChoices();
 
     connect(TntSpeedButton, &QToolButton::clicked, this, &TTntForm2::TntSpeedButtonClick);
@@ -309,6 +316,7 @@ QString TTntForm2::ThumbListViewerGetCaption(int index) const {
 // waiting, one that failed) empties the views.
 void TTntForm2::ThumbListViewerItemChanged() {
     SelectedPicture = ThumbListViewer->SelectedSlot();
+    PictureLoupe->PictureChanged();
     Ratings->Show();
     const bool listed = SelectedPicture >= 0 && SelectedPicture < PictureList().Count();
     const TSharpPic* picture = listed ? &PictureList()[SelectedPicture] : nullptr;
@@ -319,6 +327,34 @@ void TTntForm2::ThumbListViewerItemChanged() {
     ScoresPanel->setText(scores.isEmpty() ? QString() : scores + QStringLiteral(" ·"));
     ScoresPanel->setVisible(!ScoresPanel->text().isEmpty());
     StatusPanel->SetPath(picture ? picture->FileName : QString());
+}
+
+void TTntForm2::SetUpLoupe() {
+    PictureLoupe->SetPictureSource([this] { return SelectedForLoupe(); });
+    PictureLoupe->AddKeysTo(this);
+    ThumbListViewer->ContextMenu()->addSeparator();
+    ThumbListViewer->ContextMenu()->addAction(PictureLoupe->ToggleAction());
+    ThumbListViewer->ContextMenu()->addAction(PictureLoupe->SpotAction());
+    connect(PictureLoupe, &Loupe::Failed, this,
+            [this](const QString& text) { statusBar()->showMessage(text, kLoupeMessageMs); });
+    connect(ThumbListViewer, &ThumbStripView::SlotDoubleClicked, this, [this](int slot) {
+        if (slot == SelectedPicture) PictureLoupe->OpenOnSpot();
+    });
+}
+
+LoupePicture TTntForm2::SelectedForLoupe() const {
+    const bool listed = SelectedPicture >= 0 && SelectedPicture < batch_->Pictures().Count();
+    if (!listed || !IsFinished(batch_->Pictures()[SelectedPicture]) || ImgViewMain->Picture().isNull()) return {};
+    const TSharpPic& picture = batch_->Pictures()[SelectedPicture];
+    LoupePicture loupe;
+    loupe.index = SelectedPicture;
+    loupe.path = PictureBytes(picture);
+    loupe.orientation = picture.Orientation;
+    loupe.upright = SwapsSides(picture.Orientation) ? QSize(picture.SourceHeight, picture.SourceWidth)
+                                                    : QSize(picture.SourceWidth, picture.SourceHeight);
+    if (picture.Sharpest.found) loupe.sharpest = picture.SharpestRect;
+    loupe.map = picture.FullMap;
+    return loupe;
 }
 
 void TTntForm2::LoadIntoView(PictureView& view, const std::string& fileName) {

@@ -21,6 +21,8 @@ class QToolButton;
 namespace orlenta::ui {
 
 class BatchProgress;
+class Loupe;
+struct LoupePicture;
 class PathLabel;
 class MapBlinker;
 class RatingCommands;
@@ -83,6 +85,7 @@ public:
     BatchProgress* Progress = nullptr;
     QTimer* TimerStart = nullptr;
     MapBlinker* Blinker = nullptr;  // owns TimerBlink and its tag
+    Loupe* PictureLoupe = nullptr;  // the selected picture at 100 %
     UpdateChecker* auAutoUpgrader = nullptr;
     // The picture last reported as selected, -1 while none is: Delete and
     // Rename act on it, and on nothing the user did not choose.
@@ -128,6 +131,8 @@ private:
     void ShowPictureFailed(int index, const QString& message);
     void LoadIntoView(PictureView& view, const std::string& fileName);
     void ShowHowToAdd();
+    void SetUpLoupe();
+    LoupePicture SelectedForLoupe() const;
 
     QByteArrayList startArguments_;
     BatchQueue* batch_;

@@ -4,15 +4,13 @@
 #include <QLocale>
 #include <clocale>
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
 #include "imaging/codec/JPEG_IO.h"
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
+#include "ui/LargeBuffers.h"
 #include "ui/Messages.h"
 #include "ui/SecondStart.h"
 #include "ui/TerminationSignals.h"
@@ -28,15 +26,7 @@ int main(int argc, char** argv) {
         case orlenta::ui::CommandLineRequest::Version: std::fputs(orlenta::ui::VersionText().c_str(), stdout); return 0;
         case orlenta::ui::CommandLineRequest::OpenWindow: break;
     }
-#ifdef __GLIBC__
-    // Every picture's analysis allocates and frees buffers of tens or
-    // hundreds of megabytes. By default glibc raises its mmap threshold after
-    // the first such free and from then on keeps up to twice that much freed
-    // memory in the worker's arena for good. A fixed threshold serves every
-    // large buffer from its own mapping, which goes back to the system the
-    // moment it is freed.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
+    orlenta::ui::ReturnLargeBuffersAtOnce();
     QApplication app(argc, argv);
     orlenta::ui::SetUpAppIdentity();
     orlenta::ui::PrepareMessageIcons();

@@ -7,6 +7,9 @@
 #include <sched.h>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <QDir>
@@ -230,6 +233,47 @@ TEST_F(WorkerTest, ShutdownWhileTheWorkerWaitsForTheMainThreadEnds) {
     EXPECT_EQ(queue.Pictures().Count(), 0);
     // No picture after the one in work was taken up.
     EXPECT_EQ(fake.Order(), std::vector<QString>{"a.jpg"});
+}
+
+// ORLENTA_TRACE_FILE set for the lifetime of the object, unset after it.
+class TraceFileSet {
+public:
+    explicit TraceFileSet(const std::string& path) { ::setenv("ORLENTA_TRACE_FILE", path.c_str(), 1); }
+    ~TraceFileSet() { ::unsetenv("ORLENTA_TRACE_FILE"); }
+};
+
+struct TraceLine {
+    double seconds;
+    std::string event;
+    int index;
+};
+
+std::vector<TraceLine> ReadTrace(const std::string& path) {
+    std::istringstream text(test::ReadWholeFile(path));
+    std::vector<TraceLine> lines;
+    TraceLine line;
+    while (text >> line.seconds >> line.event >> line.index) lines.push_back(line);
+    return lines;
+}
+
+// The trace a measuring script times the batch by: a picture is taken before
+// it is shown, the next one only after, a failed one is never shown, and the
+// times run forward.
+TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenAndShown) {
+    test::TempFolder folder;
+    const std::string trace = folder.File("trace.txt");
+    TraceFileSet set(trace);
+    fake.Fail("b.jpg");
+    Add({"a.jpg", "b.jpg", "c.jpg"});
+    queue.StartWorker();
+    ASSERT_TRUE(WaitUntilIdle());
+
+    const std::vector<TraceLine> lines = ReadTrace(trace);
+    std::vector<std::pair<std::string, int>> events;
+    for (const TraceLine& line : lines) events.emplace_back(line.event, line.index);
+    EXPECT_EQ(events, (std::vector<std::pair<std::string, int>>{
+                          {"taken", 0}, {"shown", 0}, {"taken", 1}, {"taken", 2}, {"shown", 2}}));
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_LE(lines[i - 1].seconds, lines[i].seconds) << i;
 }
 
 }  // namespace

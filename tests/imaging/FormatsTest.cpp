@@ -259,8 +259,15 @@ TEST_F(Formats, ContentDecidesAndTheExtensionTableServesFilesWithoutAKnownHeader
     EXPECT_EQ(Load("halo.jpg", test::DrHaloFile(), dest), "this is not a picture this program can read");
     // A name of a format whose header the file lacks: that format's decoder
     // says what is wrong.
-    EXPECT_EQ(Load("words.psp", "These are words, not a picture.", dest),
-              "this is not a picture this program can read");
+    // A file only named after a format with a signature is not a picture of
+    // it (words in an SGI name once read as a 25,960 x 27,756 picture).
+    for (const char* name : {"words.psp", "words.sgi", "words.pcx", "words.rla", "words.cel", "words.psd", "words.eps"})
+        EXPECT_EQ(Load(name, "These are words, not a picture at all.", dest),
+                  "this is not a picture this program can read")
+            << name;
+    // A Photo-CD's signature lies 2,048 bytes in: shorter, it was cut short.
+    EXPECT_EQ(Load("words.pcd", "These are words, not a picture at all.", dest), "the picture is damaged or cut short");
+    EXPECT_EQ(Load("words.pcd", std::string(3000, 'w'), dest), "this is not a picture this program can read");
     EXPECT_EQ(Load("short.tga", std::string("\0\0\x02", 3), dest), "the picture is damaged or cut short");
 }
 

@@ -54,7 +54,7 @@ TEST(Orientation, EachOfTheEightTurnsThePictureAsTheCameraWasHeld) {
 }
 
 // The rectangle over the stored pixels 2 and 3 (x 1, y 0, 2 x 1) goes where
-// the eight turns above put those two pixels.
+// the eight turns above put those two pixels, and back.
 TEST(Orientation, ARectangleGoesWhereItsPixelsGo) {
     const PixelRect stored{1, 0, 2, 1};
     const PixelRect upright[] = {{1, 0, 2, 1}, {0, 0, 2, 1}, {0, 1, 2, 1}, {1, 1, 2, 1},
@@ -62,6 +62,7 @@ TEST(Orientation, ARectangleGoesWhereItsPixelsGo) {
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const PixelRect r = UprightRect(stored, orientation, 3, 2);
         EXPECT_EQ(r, upright[orientation - 1]) << orientation;
+        EXPECT_EQ(StoredRect(upright[orientation - 1], orientation, 3, 2), stored) << orientation;
         // Cross-check with the turned picture: the rectangle holds 2 and 3.
         Bitmap32 bitmap = Stored();
         TurnUpright(bitmap, orientation);

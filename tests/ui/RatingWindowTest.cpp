@@ -100,9 +100,10 @@ TEST_F(RatingWindowTest, TheContextMenuOffersTheSameCommands) {
     for (QAction* action : menu)
         if (!action->isSeparator()) texts << action->text(), keys << action->shortcut();
     EXPECT_EQ(texts, (QStringList{"Delete", "Rename", "★", "★★", "★★★", "★★★★", "★★★★★", "Снять оценку",
-                                  "Отклонить / вернуть", "в порядке добавления", "сначала самые резкие"}));
+                                  "Отклонить / вернуть", "Лупа 100 %", "Самое резкое место в 100 %",
+                                  "в порядке добавления", "сначала самые резкие"}));
     EXPECT_EQ(keys.mid(2), (QList<QKeySequence>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_0,
-                                                Qt::Key_X, QKeySequence(), QKeySequence()}));
+                                                Qt::Key_X, Qt::Key_Z, Qt::Key_S, QKeySequence(), QKeySequence()}));
     Command("Rate2")->trigger();
     EXPECT_EQ(Rating("a.JPG.xmp"), 2);
     Command("Reject")->trigger();

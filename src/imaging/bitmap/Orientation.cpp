@@ -1,7 +1,5 @@
 #include "imaging/bitmap/Orientation.h"
 
-#include <utility>
-
 namespace orlenta {
 
 namespace {
@@ -35,10 +33,8 @@ void TurnUpright(Bitmap32& bitmap, int orientation) {
     const int uprightHeight = SwapsSides(orientation) ? width : height;
     Bitmap32 upright(uprightWidth, uprightHeight);
     upright.Resampler = bitmap.Resampler;
-    // What is turned is small (the work picture, the map, the thumbnail, at
-    // most 1200 x 900, and the loupe's regions): a pixel at a time costs
-    // about a millisecond. Only the plain reading of a region turns a whole
-    // picture, for a file that is not a JPEG.
+    // Only the work picture, the map and the thumbnail are turned, at most
+    // 1200 x 900: a pixel at a time costs about a millisecond.
     for (int y = 0; y < uprightHeight; ++y) {
         uint32_t* row = upright.ScanLine(y);
         for (int x = 0; x < uprightWidth; ++x) {
@@ -63,12 +59,12 @@ PixelRect UprightRect(const PixelRect& r, int orientation, int width, int height
     }
 }
 
-// Turning the upright picture by the opposite turn gives the stored one;
-// only the two quarter turns are not their own opposites.
 PixelRect StoredRect(const PixelRect& upright, int orientation, int width, int height) {
-    const int opposite = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
-    if (ValidOrientation(orientation) && SwapsSides(orientation)) std::swap(width, height);
-    return UprightRect(upright, opposite, width, height);
+    // Every way of turning undoes itself but the two quarter turns, which
+    // undo each other; the way back starts from the upright picture's size.
+    const int back = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+    return SwapsSides(orientation) ? UprightRect(upright, back, height, width)
+                                   : UprightRect(upright, back, width, height);
 }
 
 }  // namespace orlenta

@@ -19,8 +19,8 @@ void TurnUpright(Bitmap32& bitmap, int orientation);
 
 // Rect of a stored Width x Height picture, where TurnUpright puts it.
 PixelRect UprightRect(const PixelRect& rect, int orientation, int width, int height);
-// The other way: the rectangle of the stored Width x Height picture whose
-// pixels TurnUpright puts into Upright.
+// The way back: Upright, a rectangle of the upright picture, where it lies
+// in the stored Width x Height picture.
 PixelRect StoredRect(const PixelRect& upright, int orientation, int width, int height);
 
 }  // namespace orlenta

@@ -170,6 +170,10 @@ QImage ReadByContentThenExtension(QFile& file, const std::string& name, const Fi
     }
     const QByteArray extension = ExtensionOf(name);
     const PictureFormat named = FormatOfExtension(extension.toStdString());
+    if (HasOwnDecoder(named) && LacksFormatMark(named, bytes)) {
+        failure = kUnknownFormat;
+        return {};
+    }
     if (HasOwnDecoder(named)) return DecodeOwnFormat(named, bytes, failure);
     if (!extension.isEmpty() && QImageReader::supportedImageFormats().contains(extension)) {
         file.seek(0);

@@ -1,0 +1,15 @@
+#include "ui/LargeBuffers.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace orlenta::ui {
+
+void ReturnLargeBuffersAtOnce() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+}  // namespace orlenta::ui

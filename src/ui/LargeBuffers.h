@@ -1,0 +1,13 @@
+#pragma once
+// How the window's process gets memory for its large buffers; set once at
+// the start of main, before any thread runs.
+namespace orlenta::ui {
+
+// Every picture's analysis allocates and frees buffers of tens or hundreds
+// of megabytes. By default glibc raises its mmap threshold after the first
+// such free and from then on keeps up to twice that much freed memory in the
+// worker's arena for good. A fixed threshold serves every large buffer from
+// its own mapping, which goes back to the system the moment it is freed.
+void ReturnLargeBuffersAtOnce();
+
+}  // namespace orlenta::ui
