@@ -140,9 +140,42 @@ QByteArray HandMadeGif() {
     return FromBytes(bytes);
 }
 
+// The region reader's input: an orientation, a rectangle (x, y, width,
+// height, 16 bits each, high byte first), then the file.
+QByteArray RegionInput(uint8_t orientation, int16_t x, int16_t y, int16_t width, int16_t height,
+                       const QByteArray& file) {
+    QByteArray bytes(1, static_cast<char>(orientation));
+    for (const int16_t value : {x, y, width, height}) {
+        bytes += static_cast<char>(static_cast<uint16_t>(value) >> 8);
+        bytes += static_cast<char>(value & 0xFF);
+    }
+    return bytes + file;
+}
+
+void RegionSeeds(const std::string& name, const QByteArray& jpeg) {
+    Save("read_region", name + "-whole.jpg", RegionInput(1, 0, 0, 1000, 1000, jpeg));
+    Save("read_region", name + "-inside.jpg", RegionInput(6, 3, 5, 9, 7, jpeg));
+    Save("read_region", name + "-pixel.jpg", RegionInput(3, 8, 8, 1, 1, jpeg));
+    Save("read_region", name + "-edge.jpg", RegionInput(8, -4, 6, 20, 50, jpeg));
+    Save("read_region", name + "-deep.jpg", RegionInput(5, 51, 37, 23, 19, jpeg));
+}
+
+// Pictures several MCUs wide, so that rows are skipped and columns cropped.
+void WideRegionSeeds() {
+    const JpegKind kinds[] = {
+        {"wide-colour", 120, 90, JCS_RGB, 3, false, false, false, false},
+        {"wide-colour444", 97, 83, JCS_RGB, 3, false, false, false, true},
+        {"wide-progressive", 120, 90, JCS_RGB, 3, true, false, false, false},
+        {"wide-grey", 101, 77, JCS_GRAYSCALE, 1, false, false, false, false},
+        {"wide-restarts", 120, 90, JCS_RGB, 3, false, false, true, false},
+    };
+    for (const JpegKind& kind : kinds) RegionSeeds(kind.name, FromBytes(EncodeJpeg(kind)));
+}
+
 void PictureSeeds() {
     for (const auto& [name, bytes] : Jpegs()) {
         Save("read_jpeg", name + ".jpg", FromBytes(bytes));
+        RegionSeeds(name, FromBytes(bytes));
         Save("load_picture", name + ".jpg", QByteArray(1, char(1)) + FromBytes(bytes));
     }
     QImage alpha = Pattern(10, 6).convertToFormat(QImage::Format_ARGB32);

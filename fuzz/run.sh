@@ -10,7 +10,7 @@ set -u
 build=${1:-/work/build-fuzz}
 corpus=${2:-$build/fuzz-corpus}
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-"read_jpeg load_picture formats analysis start read_rating ellipsize_path handover sidecar"}
+targets=${FUZZ_TARGETS:-"read_jpeg read_region load_picture formats analysis start read_rating ellipsize_path handover sidecar"}
 here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 [ -d "$corpus/read_jpeg" ] || "$here/make-seeds.sh" "$build" "$corpus"

@@ -42,7 +42,17 @@ void FillRow(const Bitmap32& picture, int y, JpegKind kind, std::vector<uint8_t>
     }
 }
 
-void SetUp(jpeg_compress_struct& cinfo, const Bitmap32& picture, int quality, JpegKind kind, ScanLayout layout) {
+void SetSampling(jpeg_compress_struct& cinfo, JpegSampling sampling) {
+    const int across = sampling == JpegSampling::H2V2 || sampling == JpegSampling::H2V1 ? 2 : 1;
+    const int down = sampling == JpegSampling::H2V2 || sampling == JpegSampling::H1V2 ? 2 : 1;
+    cinfo.comp_info[0].h_samp_factor = across;
+    cinfo.comp_info[0].v_samp_factor = down;
+    for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+}
+
+void SetUp(jpeg_compress_struct& cinfo, const Bitmap32& picture, const JpegOptions& options, ScanLayout layout) {
+    const int quality = options.quality;
+    const JpegKind kind = options.kind;
     cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
     cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
     cinfo.input_components = kind == JpegKind::Cmyk ? 4 : 3;
@@ -50,6 +60,8 @@ void SetUp(jpeg_compress_struct& cinfo, const Bitmap32& picture, int quality, Jp
     jpeg_set_defaults(&cinfo);
     if (kind == JpegKind::Grey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (kind == JpegKind::Colour) SetSampling(cinfo, options.sampling);
+    cinfo.restart_in_rows = options.restartRows;
     if (layout == ScanLayout::Progressive) jpeg_simple_progression(&cinfo);
     if (layout == ScanLayout::OnePerChannel) {
         // Sequential, but each channel in a scan of its own.
@@ -86,15 +98,15 @@ namespace {
 
 // The whole compression; false when libjpeg failed. Nothing here lives past
 // a failure's jump but what the caller owns.
-bool Compress(jpeg_compress_struct& cinfo, FixtureErrors& errors, const Bitmap32& picture, int quality, JpegKind kind,
+bool Compress(jpeg_compress_struct& cinfo, FixtureErrors& errors, const Bitmap32& picture, const JpegOptions& options,
               ScanLayout layout, std::vector<uint8_t>& row, unsigned char** buffer, unsigned long* size) {
     if (setjmp(errors.jump) != 0) return false;
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, buffer, size);
-    SetUp(cinfo, picture, quality, kind, layout);
+    SetUp(cinfo, picture, options, layout);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        FillRow(picture, static_cast<int>(cinfo.next_scanline), kind, row);
+        FillRow(picture, static_cast<int>(cinfo.next_scanline), options.kind, row);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
@@ -102,7 +114,7 @@ bool Compress(jpeg_compress_struct& cinfo, FixtureErrors& errors, const Bitmap32
     return true;
 }
 
-std::string Encode(const Bitmap32& picture, int quality, JpegKind kind, ScanLayout layout) {
+std::string Encode(const Bitmap32& picture, const JpegOptions& options, ScanLayout layout) {
     jpeg_compress_struct cinfo{};
     FixtureErrors errors{};
     cinfo.err = jpeg_std_error(&errors.pub);
@@ -111,7 +123,7 @@ std::string Encode(const Bitmap32& picture, int quality, JpegKind kind, ScanLayo
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::vector<uint8_t> row(static_cast<size_t>(picture.Width()) * 4);
-    const bool made = Compress(cinfo, errors, picture, quality, kind, layout, row, &buffer, &size);
+    const bool made = Compress(cinfo, errors, picture, options, layout, row, &buffer, &size);
     std::string bytes = made ? std::string(reinterpret_cast<const char*>(buffer), size) : std::string();
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
@@ -122,15 +134,19 @@ std::string Encode(const Bitmap32& picture, int quality, JpegKind kind, ScanLayo
 }  // namespace
 
 std::string EncodeJpeg(const Bitmap32& picture, int quality, JpegKind kind) {
-    return Encode(picture, quality, kind, ScanLayout::One);
+    return Encode(picture, {quality, kind}, ScanLayout::One);
+}
+
+std::string EncodeJpegWith(const Bitmap32& picture, const JpegOptions& options) {
+    return Encode(picture, options, options.progressive ? ScanLayout::Progressive : ScanLayout::One);
 }
 
 std::string EncodeProgressiveJpeg(const Bitmap32& picture, int quality) {
-    return Encode(picture, quality, JpegKind::Colour, ScanLayout::Progressive);
+    return Encode(picture, {quality, JpegKind::Colour}, ScanLayout::Progressive);
 }
 
 std::string EncodeOneScanPerChannelJpeg(const Bitmap32& picture, int quality) {
-    return Encode(picture, quality, JpegKind::Colour, ScanLayout::OnePerChannel);
+    return Encode(picture, {quality, JpegKind::Colour}, ScanLayout::OnePerChannel);
 }
 
 void WriteJpeg(const std::string& path, const Bitmap32& picture, int quality, JpegKind kind) {

@@ -37,6 +37,25 @@ std::string EncodeProgressiveJpeg(const Bitmap32& picture, int quality = 90);
 // each channel in a scan of its own.
 std::string EncodeOneScanPerChannelJpeg(const Bitmap32& picture, int quality = 90);
 
+// How a colour JPEG samples its chroma against its luma.
+enum class JpegSampling {
+    H2V2,  // 4:2:0, halved both ways
+    H2V1,  // 4:2:2, halved across
+    H1V2,  // 4:4:0, halved down
+    H1V1,  // 4:4:4, full
+};
+
+struct JpegOptions {
+    int quality = 90;
+    JpegKind kind = JpegKind::Colour;
+    JpegSampling sampling = JpegSampling::H2V2;  // colour only
+    bool progressive = false;                    // colour or grey
+    int restartRows = 0;                         // a restart marker every so many MCU rows (0: none)
+};
+
+// The JPEG file of Picture made as Options say.
+std::string EncodeJpegWith(const Bitmap32& picture, const JpegOptions& options);
+
 // EncodeJpeg's bytes written to Path.
 void WriteJpeg(const std::string& path, const Bitmap32& picture, int quality = 90, JpegKind kind = JpegKind::Colour);
 

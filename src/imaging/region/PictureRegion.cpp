@@ -7,6 +7,7 @@
 #include "imaging/codec/JpegReader.h"
 #include "imaging/load/LoadFailures.h"
 #include "imaging/load/PictureLoader.h"
+#include "imaging/region/JpegRegion.h"
 
 namespace orlenta {
 
@@ -52,6 +53,12 @@ bool ReadUprightRegionPlain(const std::string& path, int orientation, const Pixe
 
 bool ReadUprightRegion(const std::string& path, int orientation, const PixelRect& upright, Bitmap32& out,
                        std::string* reason) {
+    if (ReadJpegUprightRegion(path, orientation, upright, out)) {
+        if (reason) reason->clear();
+        return true;
+    }
+    // Every other file, and every JPEG the region's decoding cannot vouch
+    // for, whole: then the loader says what is wrong with it.
     return ReadUprightRegionPlain(path, orientation, upright, out, reason);
 }
 
