@@ -19,6 +19,7 @@
 #include "ui/Translations.h"
 #include "ui/Unit2.h"
 #include "util/AnalysisOptions.h"
+#include "util/SharedPoolThreads.h"
 #include "util/func.h"
 
 int main(int argc, char** argv) {
@@ -36,11 +37,24 @@ int main(int argc, char** argv) {
     // large buffer from its own mapping, which goes back to the system the
     // moment it is freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Every thread that allocates would get an arena of its own, each of
+    // which holds 64 MB of address space for good; with the large buffers
+    // in mappings of their own, the arenas serve only small blocks, which
+    // one arena serves as well. Under a 300 MB address-space limit this
+    // left room to analyse three of four photos instead of none.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     QApplication app(argc, argv);
+    // First, while the address space is still free: Qt's painting must never
+    // wait for a thread that cannot be started later.
+    const bool canPaint = orlenta::KeepSharedPoolThreads() > 0;
     orlenta::ui::SetUpAppIdentity();
     orlenta::ui::PrepareMessageIcons();
     orlenta::ui::InstallTranslations(orlenta::ui::LanguageFor(QLocale::system().uiLanguages()));
+    if (!canPaint) {
+        std::fprintf(stderr, "orlenta: %s\n", orlenta::ui::text::NoRoomForTheWindow().toLocal8Bit().constData());
+        return 2;
+    }
     std::setlocale(LC_NUMERIC, "C");  // QApplication took the user's locale
     orlenta::FuncUnitStart();
     orlenta::DetectCpu();
