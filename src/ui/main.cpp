@@ -11,6 +11,7 @@
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
 #include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/PngMessages.h"
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
 #include "ui/Messages.h"
@@ -19,6 +20,7 @@
 #include "ui/Translations.h"
 #include "ui/Unit2.h"
 #include "util/AnalysisOptions.h"
+#include "util/QtMessageLog.h"
 #include "util/SharedPoolThreads.h"
 #include "util/func.h"
 
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
     // left room to analyse three of four photos instead of none.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    // Its stderr carries its own messages only; the libraries' go to the log.
+    orlenta::SendQtMessagesToLog();
+    orlenta::SendPngMessagesToLog();
     QApplication app(argc, argv);
     // First, while the address space is still free: Qt's painting must never
     // wait for a thread that cannot be started later.
