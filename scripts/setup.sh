@@ -16,6 +16,9 @@ PACKAGES=(
   libgraphicsmagick1-dev
   # Paint Shop Pro pictures store their channels deflated.
   zlib1g-dev
+  # Qt's TIFF reader (TIFF files, EPS previews) stands on libtiff, whose
+  # messages are sent to the log instead of the terminal.
+  libtiff-dev
   libexiv2-dev libimage-exiftool-perl
   libgtest-dev libgmock-dev libbenchmark-dev
   # The window's caption test runs the program on a real X server and reads

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <QFile>
+#include <algorithm>
 
 #include <cerrno>
 #include <mutex>
@@ -145,6 +146,29 @@ void TurnPicturesUpright(TSharpPic& pic) {
         TurnUpright(*bitmap, pic.Orientation);
 }
 
+// The green share from the map's own shades where the smoothing left them
+// (a count of bytes), otherwise from the scores.
+double ShareOfGreen(const TSharpPic& pic) {
+    if (!pic.MapShades.Cover(pic.Cells)) return GreenShare(pic.Cells);
+    const auto& shades = pic.MapShades.shades;
+    return static_cast<double>(std::count(shades.begin(), shades.end(), uint8_t{0})) /
+           static_cast<double>(shades.size());
+}
+
+// The two numbers beside the mean, from the smoothed scores: one more pass
+// over the cells, a few milliseconds for 24 megapixels.
+void FindSharpSpot(TSharpPic& pic) {
+    pic.Sharpest = FindSharpSpot(pic.Cells);
+    pic.SharpShare = ShareOfGreen(pic);
+    if (!pic.Sharpest.found) return;
+    const int half = pic.GridStep / 2;
+    const int x = pic.ColumnCentres[static_cast<size_t>(pic.Sharpest.column)] - half;
+    const int y = pic.RowCentres[static_cast<size_t>(pic.Sharpest.row)] - half;
+    const int side = pic.Sharpest.side * pic.GridStep;
+    const PixelRect stored{x, y, std::min(side, pic.SourceWidth - x), std::min(side, pic.SourceHeight - y)};
+    pic.SharpestRect = UprightRect(stored, pic.Orientation, pic.SourceWidth, pic.SourceHeight);
+}
+
 // What the window shows of the results; false when stopped on the way.
 bool DrawAndStore(TSharpPic& pic) {
     pic.DrawMap();
@@ -183,6 +207,7 @@ void RunStages(TSharpPic& pic) {
     // and the fit, the scores and their smoothing follow the decoder.
     if (!ReadFitScoreAndSmooth(pic, SystemPath(pic))) ReadFitScoreAndSmoothInTurn(pic);
     if (StopRequested) return;
+    FindSharpSpot(pic);
     if (!pic.ScoresOnly && !DrawAndStore(pic)) return;
     pic.SourceBitmap.reset();
     pic.State.Set(kStateFinish);

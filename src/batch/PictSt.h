@@ -16,11 +16,13 @@
 #include "analysis/grid/Grid.h"
 #include "analysis/map/MapBase.h"
 #include "analysis/map/MapShades.h"
+#include "analysis/spot/SharpSpot.h"
 #include "batch/PictureFiles.h"
 #include "batch/StateText.h"
 #include "batch/StopFlag.h"
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
+#include "imaging/bitmap/Orientation.h"
 #include "util/AnalysisOptions.h"
 
 namespace orlenta {
@@ -102,6 +104,13 @@ public:
     // Why the orientation could not be read (a damaged EXIF block); the
     // picture is analysed all the same, as stored.
     std::string OrientationWarning;
+    // The sharp spot (see analysis/spot/SharpSpot.h) and where it lies in
+    // the picture as the camera was held, in its full-size pixels; and the
+    // share of the inner cells that the map paints green. Set by Start once
+    // the scores are smoothed.
+    SharpSpot Sharpest;
+    PixelRect SharpestRect;
+    double SharpShare = 0.0;
     // The map's fit without its squares, made with the work picture from
     // the grid of BuildGrid; only between the reading of the picture and
     // DrawMap, and only when the picture was read while it was analysed.

@@ -1,5 +1,7 @@
 #include "ui/Messages.h"
 
+#include "util/NumberText.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPixmap>
@@ -141,6 +143,12 @@ QString NoRoomForTheWindow() {
 }
 
 QString FailedSlot() { return QCoreApplication::translate("Messages", "ошибка"); }
+
+QString ScoresLine(double mean, double sharpest, double greenShare) {
+    return QCoreApplication::translate("Messages", "%1 · самое резкое %2 · %3 % резко")
+        .arg(QString::fromStdString(FormatFixed(mean, 2)), QString::fromStdString(FormatFixed(sharpest, 1)),
+             QString::fromStdString(FormatFixed(greenShare * 100.0, 0)));
+}
 
 QString HowToAddPictures() {
     return QCoreApplication::translate("Messages",

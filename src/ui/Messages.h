@@ -53,6 +53,9 @@ QString HandOverFailed(const QStringList& names);
 QString NoRoomForTheWindow();
 // The word on the slot of a failed picture.
 QString FailedSlot();
+// A picture's numbers: the mean (two decimals), the sharp spot's score (one
+// decimal) and the share of green map cells (a whole percentage), with '.'.
+QString ScoresLine(double mean, double sharpest, double greenShare);
 // What an empty window says: the ways pictures come in.
 QString HowToAddPictures();
 

@@ -1,21 +1,18 @@
-// Ratings from the window: the keys 1 to 5, 0 and X and the same commands in
-// the strip's context menu write xmp:Rating into the selected picture's
-// sidecar; the rating shows in the slot's caption row and the status bar.
-// A sidecar goes along when its picture is trashed or renamed.
+#include "ui/RatingCommands.h"
+
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
 
+#include "batch/PictureList.h"
+#include "batch/StopFlag.h"
 #include "sidecar/Sidecar.h"
-#include "sidecar/SidecarMoves.h"
-#include "ui/FileTriage.h"
+#include "ui/FailureReports.h"
 #include "ui/Messages.h"
 #include "ui/PictureBytes.h"
 #include "ui/RatingTexts.h"
 #include "ui/ThumbStrip.h"
-#include "ui/Unit2.h"
 
 namespace orlenta::ui {
 
@@ -34,80 +31,69 @@ QAction* RatingAction(QWidget* owner, const QString& text, const QKeySequence& k
 
 }  // namespace
 
-void TTntForm2::SetUpRatings() {
-    QMenu* menu = ThumbListViewer->ContextMenu();
-    menu->addSeparator();
+RatingCommands::RatingCommands(QWidget* window, ThumbStripView* strip, TPictureList& pictures, QLabel* panel,
+                               FailureReports& failures)
+    : window_(window), strip_(strip), pictures_(pictures), panel_(panel), failures_(failures) {
     for (int stars = 1; stars <= sidecar::kMaxStars; ++stars) {
-        QAction* action = RatingAction(this, StarsCommandText(stars), QKeySequence(Qt::Key_0 + stars),
+        QAction* action = RatingAction(window, StarsCommandText(stars), QKeySequence(Qt::Key_0 + stars),
                                        QStringLiteral("Rate%1").arg(stars));
-        connect(action, &QAction::triggered, this, [this, stars] { RateClick(stars); });
-        RatingActions.push_back(action);
+        QObject::connect(action, &QAction::triggered, window, [this, stars] { Rate(stars); });
+        actions_.push_back(action);
     }
-    QAction* clear = RatingAction(this, ClearRatingCommandText(), QKeySequence(Qt::Key_0), QStringLiteral("Rate0"));
-    connect(clear, &QAction::triggered, this, [this] { RateClick(sidecar::kNoRating); });
-    RatingActions.push_back(clear);
-    QAction* reject = RatingAction(this, RejectCommandText(), QKeySequence(Qt::Key_X), QStringLiteral("Reject"));
-    connect(reject, &QAction::triggered, this, &TTntForm2::RejectClick);
-    RatingActions.push_back(reject);
-    menu->addActions({RatingActions.begin(), RatingActions.end()});
+    QAction* clear = RatingAction(window, ClearRatingCommandText(), QKeySequence(Qt::Key_0), QStringLiteral("Rate0"));
+    QObject::connect(clear, &QAction::triggered, window, [this] { Rate(sidecar::kNoRating); });
+    actions_.push_back(clear);
+    QAction* reject = RatingAction(window, RejectCommandText(), QKeySequence(Qt::Key_X), QStringLiteral("Reject"));
+    QObject::connect(reject, &QAction::triggered, window, [this] { Reject(); });
+    actions_.push_back(reject);
+    QMenu* menu = strip->ContextMenu();
+    menu->addSeparator();
+    menu->addActions({actions_.begin(), actions_.end()});
 }
 
-int TTntForm2::RatingOf(int index) const {
+int RatingCommands::Of(int index) const {
     return index >= 0 && index < static_cast<int>(ratings_.size()) ? ratings_[static_cast<size_t>(index)]
                                                                    : sidecar::kNoRating;
 }
 
-void TTntForm2::ReadSidecarRating(int index) {
+void RatingCommands::Remember(int index, int rating) {
     if (index >= static_cast<int>(ratings_.size())) ratings_.resize(static_cast<size_t>(index) + 1, sidecar::kNoRating);
-    const sidecar::RatingRead read = sidecar::ReadRating(PictureBytes(PictureList()[index]));
+    ratings_[static_cast<size_t>(index)] = rating;
+}
+
+void RatingCommands::ReadSidecar(int index) {
+    Remember(index, sidecar::kNoRating);
+    const sidecar::RatingRead read = sidecar::ReadRating(PictureBytes(pictures_[index]));
     if (!read.Ok()) {
         // After the pictures of this call are in the strip and the worker
         // runs: a box now would hold both up until it is answered.
-        QTimer::singleShot(0, this, [this, text = SidecarReadFailureText(read)] { failures_.Report(text); });
+        QTimer::singleShot(0, window_, [this, text = SidecarReadFailureText(read)] { failures_.Report(text); });
         return;
     }
-    ratings_[static_cast<size_t>(index)] = read.rating.value.value_or(sidecar::kNoRating);
+    Remember(index, read.rating.value.value_or(sidecar::kNoRating));
 }
 
-void TTntForm2::RateClick(int rating) {
+void RatingCommands::Rate(int rating) {
     if (StopRequested) return;
-    const int index = ThumbListViewer->SelectedSlot();
-    if (index < 0 || index >= PictureList().Count()) return;
-    const sidecar::Outcome outcome = sidecar::WriteRating(PictureBytes(PictureList()[index]), rating);
+    const int index = strip_->SelectedSlot();
+    if (index < 0 || index >= pictures_.Count()) return;
+    const sidecar::Outcome outcome = sidecar::WriteRating(PictureBytes(pictures_[index]), rating);
     if (!outcome.Ok()) {
-        ShowMessage(this, MessageKind::Error, SidecarWriteFailureText(outcome));
+        ShowMessage(window_, MessageKind::Error, SidecarWriteFailureText(outcome));
         return;
     }
-    if (index >= static_cast<int>(ratings_.size())) ratings_.resize(static_cast<size_t>(index) + 1, sidecar::kNoRating);
-    ratings_[static_cast<size_t>(index)] = rating;
-    ThumbListViewer->viewport()->update();  // the caption row shows the new mark
-    ShowRating();
+    Remember(index, rating);
+    strip_->viewport()->update();  // the caption row shows the new mark
+    Show();
 }
 
-void TTntForm2::RejectClick() {
-    const int index = ThumbListViewer->SelectedSlot();
-    RateClick(RatingOf(index) == sidecar::kRejected ? sidecar::kNoRating : sidecar::kRejected);
+void RatingCommands::Reject() {
+    Rate(Of(strip_->SelectedSlot()) == sidecar::kRejected ? sidecar::kNoRating : sidecar::kRejected);
 }
 
-void TTntForm2::ShowRating() {
-    const int index = ThumbListViewer->SelectedSlot();
-    RatingPanel->setText(index >= 0 && index < PictureList().Count() ? RatingStatusText(RatingOf(index)) : QString());
-}
-
-void TTntForm2::TakeSidecarAlong(const sidecar::Companion& companion, SidecarMove move) {
-    if (companion.name.empty()) return;
-    const QString name = QFile::decodeName(QByteArray::fromStdString(companion.name));
-    if (companion.isLink) {
-        ShowMessage(this, MessageKind::Warning, SidecarLinkLeftText(name));
-        return;
-    }
-    if (move == SidecarMove::Trash) {
-        const TriageResult result = MoveToTrash(companion.name);
-        if (!result.ok) ShowMessage(this, MessageKind::Error, TrashFailureText(name, result.reason));
-    } else {
-        const TriageResult result = RenameBad(companion.name);
-        if (!result.ok) ShowMessage(this, MessageKind::Error, RenameFailureText(name, result.reason));
-    }
+void RatingCommands::Show() {
+    const int index = strip_->SelectedSlot();
+    panel_->setText(index >= 0 && index < pictures_.Count() ? RatingStatusText(Of(index)) : QString());
 }
 
 }  // namespace orlenta::ui

@@ -67,8 +67,10 @@ QVariant ThumbStripModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= SlotCount()) return {};
     switch (role) {
         case Qt::DecorationRole: return SlotIcon(slots_[static_cast<size_t>(index.row())]);
-        case Qt::DisplayRole:
-        case Qt::ToolTipRole: {
+        case Qt::ToolTipRole:
+            if (toolTips_) return toolTips_(index.row());
+            [[fallthrough]];
+        case Qt::DisplayRole: {
             if (!captions_) return {};
             return captions_(index.row());
         }

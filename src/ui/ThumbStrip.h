@@ -25,6 +25,8 @@ public:
     explicit ThumbStripModel(QObject* parent = nullptr);
 
     void SetCaptionSource(CaptionSource source) { captions_ = std::move(source); }
+    // The tool tip of a slot; the caption when there is none.
+    void SetToolTipSource(CaptionSource source) { toolTips_ = std::move(source); }
     int SlotCount() const { return static_cast<int>(slots_.size()); }
     // Replaces slot Index, or appends it when Index equals SlotCount().
     void SetSlot(int index, const QImage& picture);
@@ -36,6 +38,7 @@ public:
 private:
     std::vector<QPixmap> slots_;
     CaptionSource captions_;
+    CaptionSource toolTips_;
 };
 
 class ThumbStripView : public QListView {

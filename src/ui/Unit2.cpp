@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -21,15 +24,21 @@
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/codec/JPEG_IO.h"
 #include "imaging/load/PictureLoader.h"
+#include "sidecar/SidecarMoves.h"
 #include "ui/BatchProgress.h"
+#include "ui/InputChannels.h"
 #include "ui/MapBlinker.h"
 #include "ui/Messages.h"
+#include "ui/OpenPictures.h"
 #include "ui/PathLabel.h"
+#include "ui/PictureBytes.h"
 #include "ui/PictureView.h"
+#include "ui/RatingCommands.h"
 #include "ui/RatingTexts.h"
 #include "ui/SlotPicture.h"
 #include "ui/ThumbStrip.h"
 #include "ui/ToolRow.h"
+#include "ui/UpdateChecker.h"
 #include "util/Errors.h"
 
 namespace orlenta::ui {
@@ -61,6 +70,28 @@ QRect StartGeometry(const QRect& available, int titleBarHeight) {
 namespace {
 
 bool IsFinished(const TSharpPic& picture) { return picture.State == kStateFinish || picture.State == kStateShown; }
+
+// Names from a drop or the file dialog, as the window's own text.
+QList<TTntForm2::OfferedName> OfferedNames(const QStringList& names) {
+    QList<TTntForm2::OfferedName> offered;
+    for (const QString& name : names) offered << TTntForm2::OfferedName{name, {}};
+    return offered;
+}
+
+// Delete and Rename: the selected picture's file to the waste basket or
+// renamed, then its sidecar after it; a trashed picture's slot shows the
+// waste basket.
+void TriageSelected(TTntForm2& form, SidecarMove move) {
+    std::unique_lock<std::mutex> hold;
+    TSharpPic* picture = HoldPicture(&form, form.PictureList(), form.SelectedPicture, hold);
+    if (!picture) return;
+    const sidecar::Companion sidecar = sidecar::CompanionSidecar(PictureBytes(*picture));
+    const bool trash = move == SidecarMove::Trash;
+    if (!(trash ? TrashPictureFile(&form, *picture) : RenamePictureFile(&form, *picture))) return;
+    hold.unlock();
+    if (trash) form.RefreshThumbnail(form.SelectedPicture);
+    TakeSidecarAlong(&form, sidecar, move);
+}
 
 }  // namespace
 
@@ -119,6 +150,9 @@ void TTntForm2::BuildLayout() {
     splitter->setSizes({ThumbStripView::kHeight, kHeight - ThumbStripView::kHeight});
     setCentralWidget(splitter);
 
+    ScoresPanel = new QLabel;
+    ScoresPanel->setObjectName(QStringLiteral("ScoresPanel"));
+    statusBar()->addWidget(ScoresPanel);
     StatusPanel = new PathLabel;
     StatusPanel->setObjectName(QStringLiteral("StatusPanel0"));
     statusBar()->addWidget(StatusPanel, 1);
@@ -145,11 +179,16 @@ void TTntForm2::BuildLayout() {
 void TTntForm2::ConnectParts() {
     ThumbListViewer->Model()->SetCaptionSource([this](int slot) { return ThumbListViewerGetCaption(slot); });
     ThumbListViewer->Order()->SetScoreSource([this](int slot) { return ScoresOf(slot); });
+    ThumbListViewer->Model()->SetToolTipSource([this](int slot) {
+        const QString scores = ScoresText(slot);
+        const QString& path = PictureList()[slot].FileName;
+        return scores.isEmpty() ? path : scores + u'\n' + path;
+    });
     connect(ThumbListViewer, &ThumbStripView::BlinkKey, this, &TTntForm2::TntSpeedButtonClick);
     connect(ThumbListViewer, &ThumbStripView::SelectionChanged, this, &TTntForm2::ThumbListViewerItemChanged);
     connect(ThumbListViewer->DeleteAction(), &QAction::triggered, this, &TTntForm2::Delete1Click);
     connect(ThumbListViewer->RenameAction(), &QAction::triggered, this, &TTntForm2::Rename1Click);
-    SetUpRatings();
+    Ratings = std::make_unique<RatingCommands>(this, ThumbListViewer, PictureList(), RatingPanel, failures_);
     ThumbListViewer->AppendOrderChoices();
 
     connect(TntSpeedButton, &QToolButton::clicked, this, &TTntForm2::TntSpeedButtonClick);
@@ -197,7 +236,7 @@ void TTntForm2::AddPictures(const QList<OfferedName>& names) {
             case AddResult::ListFull: notTaken << offered.name; break;
             case AddResult::NotJpeg: break;
             case AddResult::Accepted:
-                ReadSidecarRating(PictureList().Count() - 1);
+                Ratings->ReadSidecar(PictureList().Count() - 1);
                 JvThreadLoadsFinish();
                 break;
         }
@@ -259,7 +298,7 @@ QString TTntForm2::ThumbListViewerGetCaption(int index) const {
     const QString& text = batch_->Pictures()[index].FileName;
     const QFontMetrics metrics(ThumbListViewer->font());
     // The rating's mark leads the caption row; the path gets what is left.
-    const QString mark = RatingMark(RatingOf(index));
+    const QString mark = RatingMark(Ratings->Of(index));
     if (mark.isEmpty()) return EllipsizePath(text, ThumbStripView::kCaptionWidth, metrics);
     const QString lead = mark + u' ';
     return lead + EllipsizePath(text, ThumbStripView::kCaptionWidth - metrics.horizontalAdvance(lead), metrics);
@@ -270,12 +309,15 @@ QString TTntForm2::ThumbListViewerGetCaption(int index) const {
 // waiting, one that failed) empties the views.
 void TTntForm2::ThumbListViewerItemChanged() {
     SelectedPicture = ThumbListViewer->SelectedSlot();
-    ShowRating();
+    Ratings->Show();
     const bool listed = SelectedPicture >= 0 && SelectedPicture < PictureList().Count();
     const TSharpPic* picture = listed ? &PictureList()[SelectedPicture] : nullptr;
     const bool finished = picture && IsFinished(*picture);
     LoadIntoView(*ImgViewMain, finished ? picture->WorkFile : std::string());
     LoadIntoView(*ImgViewSharp, finished ? picture->MapFile : std::string());
+    const QString scores = picture ? ScoresText(SelectedPicture) : QString();
+    ScoresPanel->setText(scores.isEmpty() ? QString() : scores + QStringLiteral(" ·"));
+    ScoresPanel->setVisible(!ScoresPanel->text().isEmpty());
     StatusPanel->SetPath(picture ? picture->FileName : QString());
 }
 
@@ -298,7 +340,13 @@ void TTntForm2::LoadIntoView(PictureView& view, const std::string& fileName) {
 SlotScores TTntForm2::ScoresOf(int index) const {
     const TSharpPic& picture = batch_->Pictures()[index];
     if (!IsFinished(picture)) return {};
-    return {true, picture.MeanScore, picture.MeanScore};
+    return {true, picture.Sharpest.found ? picture.Sharpest.score : picture.MeanScore, picture.MeanScore};
+}
+
+QString TTntForm2::ScoresText(int index) const {
+    const TSharpPic& picture = batch_->Pictures()[index];
+    if (!IsFinished(picture)) return {};
+    return text::ScoresLine(picture.MeanScore, picture.Sharpest.score, picture.SharpShare);
 }
 
 void TTntForm2::keyPressEvent(QKeyEvent* event) {
@@ -314,6 +362,55 @@ void TTntForm2::keyPressEvent(QKeyEvent* event) {
 }
 
 void TTntForm2::TntSpeedButtonClick() { Blinker->Toggle(); }
+
+void TTntForm2::SetUpInputChannels() {
+    setAcceptDrops(true);
+    auAutoUpgrader = new UpdateChecker(DefaultUpdateSettings(), this);
+    auAutoUpgrader->SetMessageParent(this);
+    connect(auAutoUpgrader, &UpdateChecker::HostUnreachable, this, &TTntForm2::auAutoUpgraderHostUnreachable);
+}
+
+void TTntForm2::Delete1Click() { TriageSelected(*this, SidecarMove::Trash); }
+
+void TTntForm2::Rename1Click() { TriageSelected(*this, SidecarMove::Rename); }
+
+void TTntForm2::TntSpeedButtonFileClick() { auAutoUpgrader->StartCheck(); }
+
+void TTntForm2::auAutoUpgraderHostUnreachable(const QUrl&, const QString&) { auAutoUpgrader->AbortCheck(); }
+
+void TTntForm2::JvDragDropDrop(const QStringList& names) {
+    // One line: a title bar shows line breaks as empty boxes.
+    setWindowTitle(names.join(QStringLiteral(" | ")));
+    AddPictures(OfferedNames(names));
+    if (StopRequested) return;
+    StartWorker();
+}
+
+void TTntForm2::OpenClick() {
+    const QStringList names = ChoosePictures(this);
+    if (names.isEmpty() || StopRequested) return;
+    AddPictures(OfferedNames(names));
+    if (StopRequested) return;
+    StartWorker();
+}
+
+void TTntForm2::JvAppInstancesCmdLineReceived(const QByteArrayList& lines) {
+    QList<OfferedName> offered;
+    for (const QByteArray& line : lines) offered << FromBytes(line);
+    AddPictures(offered);
+    StartWorker();
+}
+
+void TTntForm2::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TTntForm2::dropEvent(QDropEvent* event) {
+    const QStringList names = DroppedFileNames(*event->mimeData());
+    if (names.isEmpty()) return;
+    event->acceptProposedAction();
+    JvDragDropDrop(names);
+}
 
 void TTntForm2::TimerBlinkTimer() { Blinker->Tick(); }
 

@@ -7,29 +7,23 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "batch/BatchQueue.h"
 #include "ui/FailureReports.h"
 #include "ui/ProcessPriority.h"
 #include "ui/SlotOrder.h"
 
-class QAction;
 class QLabel;
 class QUrl;
 class QTimer;
 class QToolButton;
-
-namespace orlenta::sidecar {
-struct Companion;
-}
 
 namespace orlenta::ui {
 
 class BatchProgress;
 class PathLabel;
 class MapBlinker;
+class RatingCommands;
 class PictureView;
 class ThumbStripView;
 class ToolRow;
@@ -82,9 +76,10 @@ public:
     PictureView* ImgViewSharp = nullptr;
     PathLabel* StatusPanel = nullptr;  // panel 0 of the status bar
     QLabel* RatingPanel = nullptr;     // the selected picture's rating
+    QLabel* ScoresPanel = nullptr;     // the selected picture's numbers, before its path
     // Rating commands on the selected picture: 1 to 5 stars, clear (0) and
     // reject (X, again to take the reject back).
-    std::vector<QAction*> RatingActions;
+    std::unique_ptr<RatingCommands> Ratings;
     BatchProgress* Progress = nullptr;
     QTimer* TimerStart = nullptr;
     MapBlinker* Blinker = nullptr;  // owns TimerBlink and its tag
@@ -101,7 +96,7 @@ public slots:
     void TimerBlinkTimer();
     void N1Click();
 
-    // Triage and the other input channels (InputChannels.cpp).
+    // Triage and the other input channels.
     void Delete1Click();
     void Rename1Click();
     void TntSpeedButtonFileClick();
@@ -112,15 +107,11 @@ public slots:
     void JvAppInstancesCmdLineReceived(const QByteArrayList& lines);
     void auAutoUpgraderHostUnreachable(const QUrl& url, const QString& hostName);
 
-    // Ratings in the pictures' XMP sidecars (RatingCommands.cpp).
-    void RateClick(int rating);
-    void RejectClick();
-
 public:
-    // The rating shown for picture Index: -1 rejected, 0 none, 1 to 5.
-    int RatingOf(int index) const;
     // What the strip's sharpest-first order goes by for picture Index.
     SlotScores ScoresOf(int index) const;
+    // Picture Index's numbers (ScoresLine); empty until it is analysed.
+    QString ScoresText(int index) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // TntFormCloseQuery
@@ -133,22 +124,15 @@ private:
     void BuildLayout();
     void ConnectParts();
     void SetUpInputChannels();
-    TSharpPic* HoldSelectedPicture(std::unique_lock<std::mutex>& hold);
     void TntFormCreate();
     void ShowPictureFailed(int index, const QString& message);
     void LoadIntoView(PictureView& view, const std::string& fileName);
-    void SetUpRatings();
-    void ReadSidecarRating(int index);
-    void ShowRating();
     void ShowHowToAdd();
-    enum class SidecarMove { Trash, Rename };
-    void TakeSidecarAlong(const sidecar::Companion& companion, SidecarMove move);
 
     QByteArrayList startArguments_;
     BatchQueue* batch_;
     FailureReports failures_;
     ProcessPriority priority_;
-    std::vector<int> ratings_;  // by picture; 0 when none is known
 };
 
 }  // namespace orlenta::ui

@@ -118,10 +118,16 @@ protected:
 TEST_F(ScoreToolTest, PrintsOneLinePerPictureInTheOrderGivenAndCleansUp) {
     const Outcome run = Run({"b b.jpg", "a.jpg"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const double meanB = Analyse("b b.jpg")->MeanScore;
-    const double meanA = Analyse("a.jpg")->MeanScore;
-    EXPECT_EQ(run.out, FormatFixed(meanB, 2) + "\t" + WordOfBadge(meanB) + "\tb b.jpg\n" + FormatFixed(meanA, 2) +
-                           "\t" + WordOfBadge(meanA) + "\ta.jpg\n");
+    const auto b = Analyse("b b.jpg");
+    const auto a = Analyse("a.jpg");
+    // Then, after the columns of old, the sharp spot's score and the share
+    // of green cells.
+    const auto spot = [](const TSharpPic& pic) {
+        return "\t" + FormatFixed(pic.Sharpest.score, 2) + "\t" + FormatFixed(pic.SharpShare * 100.0, 0) + "%";
+    };
+    EXPECT_EQ(run.out, FormatFixed(b->MeanScore, 2) + "\t" + WordOfBadge(b->MeanScore) + "\tb b.jpg" + spot(*b) + "\n" +
+                           FormatFixed(a->MeanScore, 2) + "\t" + WordOfBadge(a->MeanScore) + "\ta.jpg" + spot(*a) +
+                           "\n");
     // The private folder and the temporary JPEGs in it are gone.
     const QDir tmp(QString::fromStdString(folder.File("tmp")));
     EXPECT_EQ(tmp.entryList({"orlenta-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
@@ -250,14 +256,16 @@ TEST_F(ScoreToolTest, JsonOfAPlainBlackPictureIsExact) {
     EXPECT_EQ(run.out,
               "{\"path\":\"black.jpg\",\"width\":30,\"height\":30,\"orientation\":1,\"columns\":9,\"rows\":9,"
               "\"mean_score\":0,\"badge\":\"0.0\",\"badge_colour\":\"purple\","
-              "\"map_cells\":{\"green\":0,\"yellow\":0,\"red\":49}}\n");
+              "\"map_cells\":{\"green\":0,\"yellow\":0,\"red\":49},"
+              // 81 cells: the spot is one cell, the first, pixels 0 to 2.
+              "\"sharpest\":{\"score\":0,\"x\":0,\"y\":0,\"width\":3,\"height\":3},\"sharp_share\":0}\n");
 }
 
 TEST_F(ScoreToolTest, AFailedPictureIsReportedAndTheOthersStillAnalysed) {
     const Outcome lines = Run({"missing.jpg", "a.jpg"});
     EXPECT_EQ(lines.exitCode, 1);
     EXPECT_EQ(lines.out.find("missing.jpg"), std::string::npos) << lines.out;
-    EXPECT_NE(lines.out.find("\ta.jpg\n"), std::string::npos) << lines.out;
+    EXPECT_NE(lines.out.find("\ta.jpg\t"), std::string::npos) << lines.out;
     EXPECT_NE(lines.err.find("orlenta-score: missing.jpg: "), std::string::npos) << lines.err;
 
     const Outcome json = Run({"--json", "missing.jpg", "a.jpg"});
@@ -352,8 +360,8 @@ TEST_F(ScoreToolTest, ManyJobsKeepTheOrderGiven) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u);
-    const char* order[] = {"\tbig.jpg", "\ta.jpg", "\tb b.jpg", "\ta.jpg"};
-    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(lines[i].ends_with(order[i])) << lines[i];
+    const char* order[] = {"\tbig.jpg\t", "\ta.jpg\t", "\tb b.jpg\t", "\ta.jpg\t"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(lines[i].find(order[i]), std::string::npos) << lines[i];
     EXPECT_EQ(lines[1], lines[3]);
 }
 
@@ -385,7 +393,7 @@ TEST_F(ScoreToolTest, ControlCharactersInNamesAreEscapedInEveryLine) {
     const Outcome run = Run({"-c", "cd ctl && exec \"$0\" * \"$1\"", ORLENTA_SCORE_PATH, gone}, "/bin/sh");
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(Lines(run.out).size(), 1u) << run.out;
-    EXPECT_TRUE(run.out.ends_with("\t" + goodShown + "\n")) << run.out;
+    EXPECT_NE(run.out.find("\t" + goodShown + "\t"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.rfind("orlenta-score: gone\\x1b]0;title\\x07\\r.jpg: ", 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     for (const std::string* text : {&run.out, &run.err})
@@ -429,7 +437,7 @@ TEST_F(ScoreToolTest, NamesAfterDoubleDashAreFilesEvenWhenTheyLookLikeOptions) {
     test::WriteJpeg(folder.File("-снимок.jpg"), test::MakeTestPicture(30, 30));
     const Outcome run = Run({"--", "-снимок.jpg"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(run.out.ends_with("\t-снимок.jpg\n")) << run.out;
+    EXPECT_NE(run.out.find("\t-снимок.jpg\t"), std::string::npos) << run.out;
 }
 
 TEST_F(ScoreToolTest, CtrlCStopsTheRunAndStillRemovesTheTemporaryFiles) {
@@ -469,7 +477,14 @@ TEST_F(ScoreToolTest, ATurnedPhotoScoresAsItsTwinAndItsPicturesAreUpright) {
     QJsonObject jsonA = ParseJson(Lines(a.out).at(0)), jsonB = ParseJson(Lines(b.out).at(0));
     EXPECT_EQ(jsonA.value("orientation").toInt(), 1);
     EXPECT_EQ(jsonB.value("orientation").toInt(), 6);
+    // The same spot, named where it lies upright (a quarter clockwise).
+    const QJsonObject spotA = jsonA.value("sharpest").toObject(), spotB = jsonB.value("sharpest").toObject();
+    EXPECT_EQ(spotB.value("score"), spotA.value("score"));
+    EXPECT_EQ(spotB.value("x").toInt(), 90 - spotA.value("y").toInt() - spotA.value("height").toInt());
+    EXPECT_EQ(spotB.value("y").toInt(), spotA.value("x").toInt());
+    EXPECT_EQ(spotB.value("width").toInt(), spotA.value("height").toInt());
     for (QJsonObject* json : {&jsonA, &jsonB}) {
+        json->remove("sharpest");
         json->remove("orientation");
         json->remove("path");
     }

@@ -81,8 +81,8 @@ TEST_F(ScoreToolXmpTest, XmpWritesTheResultsAndKeepsADarktableSidecar) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const double meanA = MeanOf("a.jpg"), meanB = MeanOf("b.jpg");
-    EXPECT_NE(run.out.find("\ta.jpg\twritten\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\tb.jpg\twritten\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\ta.jpg\twritten\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tb.jpg\twritten\t"), std::string::npos) << run.out;
 
     const QJsonObject a = Tags("a.jpg.xmp");
     EXPECT_EQ(a.value("XMP-orlenta:Mean").toDouble(), meanA);
@@ -103,9 +103,9 @@ TEST_F(ScoreToolXmpTest, RejectBelowNeverReplacesThePhotographersStars) {
     // Every mean is below 100.
     const ToolRun run = Score({"--reject-below", "100", "--jobs", "3", "a.jpg", "b.jpg", "c.jpg"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("\ta.jpg\trejected\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\tb.jpg\tkept 3\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\tc.jpg\trejected\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\ta.jpg\trejected\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tb.jpg\tkept 3\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tc.jpg\trejected\t"), std::string::npos) << run.out;
     EXPECT_EQ(Tags("a.xmp").value("XMP-xmp:Rating").toDouble(), -1);
     EXPECT_EQ(Tags("b.xmp").value("XMP-xmp:Rating").toDouble(), 3);
     EXPECT_EQ(Tags("c.xmp").value("XMP-xmp:Rating").toDouble(), -1);
@@ -114,7 +114,7 @@ TEST_F(ScoreToolXmpTest, RejectBelowNeverReplacesThePhotographersStars) {
 
     // No mean is below 0: the ratings stay, the results are written.
     const ToolRun none = Score({"--reject-below=0", "b.jpg", "c.jpg"});
-    EXPECT_NE(none.out.find("\tb.jpg\twritten\n"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("\tb.jpg\twritten\t"), std::string::npos) << none.out;
     EXPECT_EQ(Tags("b.xmp").value("XMP-xmp:Rating").toDouble(), 3);
 }
 
@@ -136,9 +136,9 @@ TEST_F(ScoreToolXmpTest, ASidecarThatCannotBeWrittenFailsThatPictureOnly) {
     folder.Write("b.jpg.xmp", "<not xmp");
     const ToolRun run = Score({"--xmp", "a.jpg", "b.jpg", "c.jpg"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("\ta.jpg\tfailed\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\tb.jpg\tfailed\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\tc.jpg\twritten\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\ta.jpg\tfailed\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tb.jpg\tfailed\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tc.jpg\twritten\t"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("orlenta-score: a.jpg.xmp: the sidecar of a.jpg was not written: it is a symbolic link"),
               std::string::npos)
         << run.err;
@@ -155,7 +155,7 @@ TEST_F(ScoreToolXmpTest, AReadOnlyFolderIsNamedWithTheReason) {
     const ToolRun run = Score({"--xmp", "a.jpg", "b.jpg"}, true);
     ::chmod(folder.Path().c_str(), 0700);
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.out.find("\ta.jpg\tfailed\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\ta.jpg\tfailed\t"), std::string::npos) << run.out;
     EXPECT_EQ(run.err,
               "orlenta-score: a.jpg.xmp: the sidecar of a.jpg was not written: its folder cannot be written to: "
               "Permission denied\n"

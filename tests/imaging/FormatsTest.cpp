@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -258,8 +259,15 @@ TEST_F(Formats, ContentDecidesAndTheExtensionTableServesFilesWithoutAKnownHeader
     EXPECT_EQ(Load("halo.jpg", test::DrHaloFile(), dest), "this is not a picture this program can read");
     // A name of a format whose header the file lacks: that format's decoder
     // says what is wrong.
-    EXPECT_EQ(Load("words.psp", "These are words, not a picture.", dest),
-              "this is not a picture this program can read");
+    // A file only named after a format with a signature is not a picture of
+    // it (words in an SGI name once read as a 25,960 x 27,756 picture).
+    for (const char* name : {"words.psp", "words.sgi", "words.pcx", "words.rla", "words.cel", "words.psd", "words.eps"})
+        EXPECT_EQ(Load(name, "These are words, not a picture at all.", dest),
+                  "this is not a picture this program can read")
+            << name;
+    // A Photo-CD's signature lies 2,048 bytes in: shorter, it was cut short.
+    EXPECT_EQ(Load("words.pcd", "These are words, not a picture at all.", dest), "the picture is damaged or cut short");
+    EXPECT_EQ(Load("words.pcd", std::string(3000, 'w'), dest), "this is not a picture this program can read");
     EXPECT_EQ(Load("short.tga", std::string("\0\0\x02", 3), dest), "the picture is damaged or cut short");
 }
 
@@ -274,31 +282,45 @@ TEST_F(Formats, AnAliasWavefrontPictureTallerThanWideKeepsItsRows) {
         for (int x = 0; x < 3; ++x) EXPECT_EQ(dest.Pixel(x, y), kPicture[x][y]) << "at " << x << ", " << y;
 }
 
-// GraphicsMagick reports through handlers that print on stderr unless
-// replaced, and Qt's Targa reader printed its complaints there too.
+// GraphicsMagick and libtiff (under Qt's TIFF reader) report through
+// handlers that print on stderr unless replaced, and Qt's Targa reader
+// printed its complaints there too.
 TEST_F(Formats, TheDecodersNeverPrintAndTheLibrarysWordsGoToTheLog) {
     const std::string sgi = test::MagickEncode(test::PictureImage(), "SGI");
     const std::string pcd = test::MagickEncode(test::PictureImage().scaled(768, 512), "PCD");
+    // A little-endian TIFF header whose first directory lies past the end.
+    const std::string lostDirectory("II*\0\x38\0\0\0", 8);
     std::fflush(stderr);
     const int saved = ::dup(2);
     const std::string captured = folder_.File("stderr.txt");
     const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(file, 0);
     ::dup2(file, 2);
+    // Qt's own warnings (here QBuffer's, when libtiff seeks past the end)
+    // take Qt's channel, which each program sends to its log.
+    static QStringList qtMessages;
+    qtMessages.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { qtMessages << text; });
     Bitmap32 dest;
     const std::string reasons[] = {
         Load("cut.sgi", sgi.substr(0, sgi.size() - 5), dest),
         Load("cut.pcd", pcd.substr(0, 3 * 2048 + 100), dest),
         Load("cut.tga", test::TargaFile(10, 24, 0, true).substr(0, 30), dest),
         Load("cut.psp", test::PaintShopProFile(4).substr(0, 200), dest),
+        Load("lost.tif", lostDirectory, dest),
+        Load("lost.eps", test::EpsWithTiff(lostDirectory), dest),
     };
+    qInstallMessageHandler(previous);
     std::fflush(stderr);
     ::dup2(saved, 2);
     ::close(saved);
     ::close(file);
     for (const std::string& reason : reasons) EXPECT_EQ(reason, kDamaged);
     EXPECT_EQ(test::ReadWholeFile(captured), "");
-    EXPECT_NE(test::ReadWholeFile(folder_.File("orlenta.log")).find("GraphicsMagick: "), std::string::npos);
+    const std::string log = test::ReadWholeFile(folder_.File("orlenta.log"));
+    EXPECT_NE(log.find("GraphicsMagick: "), std::string::npos);
+    EXPECT_NE(log.find("TIFF: "), std::string::npos);
 }
 
 // Found by fuzzing: 544 bytes whose one tiny layer stood on a canvas of

@@ -3,6 +3,7 @@
 // upright.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/JpegFixtures.h"
@@ -49,6 +50,26 @@ TEST(Orientation, EachOfTheEightTurnsThePictureAsTheCameraWasHeld) {
         Bitmap32 bitmap = Stored();
         TurnUpright(bitmap, c.orientation);
         EXPECT_EQ(Rows(bitmap), c.upright) << c.orientation;
+    }
+}
+
+// The rectangle over the stored pixels 2 and 3 (x 1, y 0, 2 x 1) goes where
+// the eight turns above put those two pixels.
+TEST(Orientation, ARectangleGoesWhereItsPixelsGo) {
+    const PixelRect stored{1, 0, 2, 1};
+    const PixelRect upright[] = {{1, 0, 2, 1}, {0, 0, 2, 1}, {0, 1, 2, 1}, {1, 1, 2, 1},
+                                 {0, 1, 1, 2}, {1, 1, 1, 2}, {1, 0, 1, 2}, {0, 0, 1, 2}};
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const PixelRect r = UprightRect(stored, orientation, 3, 2);
+        EXPECT_EQ(r, upright[orientation - 1]) << orientation;
+        // Cross-check with the turned picture: the rectangle holds 2 and 3.
+        Bitmap32 bitmap = Stored();
+        TurnUpright(bitmap, orientation);
+        std::vector<uint32_t> inside;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) inside.push_back(bitmap.Pixel(x, y));
+        std::sort(inside.begin(), inside.end());
+        EXPECT_EQ(inside, (std::vector<uint32_t>{2, 3})) << orientation;
     }
 }
 

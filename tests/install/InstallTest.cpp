@@ -146,9 +146,15 @@ TEST_F(InstallTest, TheInstalledScoringToolScoresAPicture) {
     picture.State.Set(kStateWait);
     picture.Start();
     ASSERT_EQ(picture.State, kStateFinish);
-    EXPECT_TRUE(run.out.startsWith(QString::fromStdString(FormatFixed(picture.MeanScore, 2)) + "\t"))
-        << run.out.toStdString();
-    EXPECT_TRUE(run.out.endsWith("\t" + picture.FileName + "\n")) << run.out.toStdString();
+    // Mean, badge colour, path, then the sharp spot's score and the green
+    // share as the last columns.
+    ASSERT_TRUE(run.out.endsWith("\n")) << run.out.toStdString();
+    const QStringList columns = run.out.chopped(1).split(u'\t');
+    ASSERT_EQ(columns.size(), 5) << run.out.toStdString();
+    EXPECT_EQ(columns[0], QString::fromStdString(FormatFixed(picture.MeanScore, 2)));
+    EXPECT_EQ(columns[2], picture.FileName);
+    EXPECT_EQ(columns[3], QString::fromStdString(FormatFixed(picture.Sharpest.score, 2)));
+    EXPECT_EQ(columns[4], QString::fromStdString(FormatFixed(picture.SharpShare * 100.0, 0)) + "%");
 }
 
 TEST_F(InstallTest, TheManualPagesSayWhatHelpSays) {

@@ -3,10 +3,12 @@
 // to the picture pointed at; the arrows walk the strip and Space blinks.
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QToolButton>
 
 #include "WindowFixture.h"
 #include "ui/MapBlinker.h"
+#include "ui/PathLabel.h"
 #include "ui/SlotOrder.h"
 
 namespace orlenta::test {
@@ -138,6 +140,38 @@ TEST_F(StripOrderTest, ArrowsWalkTheStripInItsOrderAndSpaceBlinks) {
     QTest::keyClick(window->ThumbListViewer, Qt::Key_Space);
     EXPECT_FALSE(window->Blinker->Active());
     EXPECT_EQ(window->SelectedPicture, 1);  // Space never changed the selection
+}
+
+// The sharp spot's score decides the order before the mean, and the
+// selected picture's three numbers lead the status bar and its slot's tool
+// tip.
+TEST_F(StripOrderTest, SharpestFirstGoesByTheSharpSpotAndTheNumbersAreShown) {
+    const QStringList names = {Jpeg("a.jpg", 30, 20), Jpeg("b.jpg", 30, 20), Jpeg("c.jpg", 30, 20)};
+    struct Numbers {
+        double mean, sharpest, share;
+    };
+    const Numbers numbers[] = {{2.5, 4.0, 0.25}, {1.2, 4.6, 0.666}, {3.1, 4.0, 0.1}};
+    QByteArrayList bytes;
+    for (const QString& name : names) bytes << QFile::encodeName(name);
+    window = std::make_unique<ui::TTntForm2>(bytes, [&](TSharpPic& picture) {
+        const Numbers& n = numbers[names.indexOf(picture.FileName)];
+        picture.MeanScore = n.mean;
+        picture.Sharpest = {true, 0, 0, 1, n.sharpest};
+        picture.SharpShare = n.share;
+        picture.State.Set(kStateFinish);
+    });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(WaitForState(i, kStateShown)) << i;
+    window->ThumbListViewer->SharpestOrderAction()->trigger();
+    EXPECT_EQ(Places(), (std::vector<int>{1, 2, 0}));  // 4.6; then 4.0 with the higher mean
+
+    window->ThumbListViewer->SelectSlot(1);
+    EXPECT_EQ(window->ScoresPanel->text(), QString::fromUtf8("1.20 · самое резкое 4.6 · 67 % резко ·"));
+    EXPECT_EQ(window->StatusPanel->Path(), names[1]);
+    const QModelIndex slot = window->ThumbListViewer->model()->index(0, 0);
+    EXPECT_EQ(slot.data(Qt::ToolTipRole).toString(),
+              QString::fromUtf8("1.20 · самое резкое 4.6 · 67 % резко\n") + names[1]);
 }
 
 }  // namespace

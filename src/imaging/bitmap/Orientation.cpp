@@ -45,4 +45,18 @@ void TurnUpright(Bitmap32& bitmap, int orientation) {
     bitmap = std::move(upright);
 }
 
+PixelRect UprightRect(const PixelRect& r, int orientation, int width, int height) {
+    const int right = width - r.x - r.width, bottom = height - r.y - r.height;
+    switch (orientation) {
+        case 2: return {right, r.y, r.width, r.height};
+        case 3: return {right, bottom, r.width, r.height};
+        case 4: return {r.x, bottom, r.width, r.height};
+        case 5: return {r.y, r.x, r.height, r.width};
+        case 6: return {bottom, r.x, r.height, r.width};
+        case 7: return {bottom, right, r.height, r.width};
+        case 8: return {r.y, right, r.height, r.width};
+        default: return r;
+    }
+}
+
 }  // namespace orlenta

@@ -5,6 +5,7 @@
 // the top left; 6 to be turned a quarter clockwise; 7 mirrored along the
 // other diagonal; 8 to be turned a quarter anticlockwise.
 #include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/PixelRect.h"
 
 namespace orlenta {
 
@@ -15,5 +16,8 @@ inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation
 // Bitmap as the photographer saw it through the camera; a value outside 1
 // to 8 leaves it as stored.
 void TurnUpright(Bitmap32& bitmap, int orientation);
+
+// Rect of a stored Width x Height picture, where TurnUpright puts it.
+PixelRect UprightRect(const PixelRect& rect, int orientation, int width, int height);
 
 }  // namespace orlenta

@@ -1,6 +1,7 @@
 #include "imaging/load/FormatProbe.h"
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace orlenta {
@@ -100,6 +101,40 @@ PictureFormat ProbeFormat(const FileBytes& file) {
     if (StartsWith(h, "Paint Shop Pro Image File\n\x1a")) return PictureFormat::PaintShopPro;
     if (StartsWith(h, "\x89PNG\r\n\x1a\n")) return PictureFormat::Png;
     return PictureFormat::Unknown;
+}
+
+namespace {
+
+// Where a format's signature lies in the file, and what it is.
+struct FormatMark {
+    PictureFormat format;
+    size_t offset;
+    std::string_view bytes;
+};
+
+constexpr FormatMark kMarks[] = {
+    {PictureFormat::Eps, 0, "\xC5\xD0\xD3\xC6"},
+    {PictureFormat::Eps, 0, "%!PS"},
+    {PictureFormat::Pcx, 0, "\x0A"},
+    {PictureFormat::AliasWavefront, 26, "\xFF\xFE"},
+    {PictureFormat::Sgi, 0, "\x01\xDA"},
+    {PictureFormat::Photoshop, 0, "8BPS"},
+    {PictureFormat::Autodesk, 0, "\x19\x91"},
+    {PictureFormat::PhotoCd, 2048, "PCD_"},
+    {PictureFormat::PaintShopPro, 0, "Paint Shop Pro Image File"},
+};
+
+}  // namespace
+
+bool LacksFormatMark(PictureFormat format, const FileBytes& file) {
+    bool hasMark = false, markable = false;
+    for (const FormatMark& mark : kMarks) {
+        if (mark.format != format) continue;
+        const std::string there = file.At(mark.offset, mark.bytes.size());
+        markable = markable || there.size() == mark.bytes.size();
+        hasMark = hasMark || there == mark.bytes;
+    }
+    return markable && !hasMark;
 }
 
 PictureFormat FormatOfExtension(const std::string& extension) {

@@ -34,6 +34,12 @@ PictureFormat ProbeFormat(const FileBytes& file);
 // The format registered for Extension (lower case, without the dot).
 PictureFormat FormatOfExtension(const std::string& extension);
 
+// True when File is long enough to hold Format's signature and does not: a
+// file only named after the format. Formats without a signature (Targa,
+// Dr. Halo) never lack one, and a file cut before its signature's place is
+// left to the decoder, which calls it damaged.
+bool LacksFormatMark(PictureFormat format, const FileBytes& file);
+
 // True for a Truevision header that is consistent in every field the format
 // fixes (it has no signature; the 2.0 footer is optional).
 bool LooksLikeTarga(const FileBytes& file);

@@ -29,6 +29,7 @@
 #include "imaging/load/IconContainers.h"
 #include "imaging/load/LoadFailures.h"
 #include "imaging/load/PictureCompleteness.h"
+#include "imaging/load/TiffMessages.h"
 #include "util/Errors.h"
 #include "util/func.h"
 
@@ -46,9 +47,12 @@ constexpr int32_t kLogLevel = 5;
 constexpr int64_t kDecodedBytesPerPixel = 8;
 constexpr int kAllocationLimitMb = static_cast<int>(kMaxPicturePixels * kDecodedBytesPerPixel / (1024 * 1024) + 64);
 
-void LimitDecoderAllocation() {
+// Qt's readers set up before the first picture: their allocation limit, and
+// the messages of the TIFF library under them kept off the terminal.
+void PrepareQtReaders() {
     static std::once_flag once;
     std::call_once(once, [] { QImageReader::setAllocationLimit(kAllocationLimitMb); });
+    RouteTiffMessagesToLog();
 }
 
 std::string WithoutQuotes(std::string name) {
@@ -166,6 +170,10 @@ QImage ReadByContentThenExtension(QFile& file, const std::string& name, const Fi
     }
     const QByteArray extension = ExtensionOf(name);
     const PictureFormat named = FormatOfExtension(extension.toStdString());
+    if (HasOwnDecoder(named) && LacksFormatMark(named, bytes)) {
+        failure = kUnknownFormat;
+        return {};
+    }
     if (HasOwnDecoder(named)) return DecodeOwnFormat(named, bytes, failure);
     if (!extension.isEmpty() && QImageReader::supportedImageFormats().contains(extension)) {
         file.seek(0);
@@ -278,7 +286,7 @@ void LoadPicture(const std::string& fileName, PictureHolder& holder) {
         return;
     }
     try {
-        LimitDecoderAllocation();
+        PrepareQtReaders();
         holder.Picture = Decode(name, holder.Failure);
     } catch (const std::bad_alloc&) {
         throw;  // not the picture's fault: the caller says so

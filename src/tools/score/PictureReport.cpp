@@ -66,6 +66,13 @@ void FillReport(PictureReport& report, const TSharpPic& pic) {
     report.rows = static_cast<int>(pic.RowCentres.size());
     report.mean = pic.MeanScore;
     report.cells = CountMapCells(pic);
+    report.sharpestFound = pic.Sharpest.found;
+    report.sharpest = pic.Sharpest.score;
+    report.sharpestX = pic.SharpestRect.x;
+    report.sharpestY = pic.SharpestRect.y;
+    report.sharpestWidth = pic.SharpestRect.width;
+    report.sharpestHeight = pic.SharpestRect.height;
+    report.sharpShare = pic.SharpShare;
 }
 
 // Runs Step; a failure becomes the report's error (the first one counts).

@@ -37,6 +37,12 @@ struct PictureReport {
     int rows = 0;
     double mean = 0.0;
     MapCellCounts cells;
+    // The sharp spot's mean score and its rectangle in the upright picture's
+    // pixels (found: false without cells), and the share of green cells.
+    bool sharpestFound = false;
+    double sharpest = 0.0;
+    int sharpestX = 0, sharpestY = 0, sharpestWidth = 0, sharpestHeight = 0;
+    double sharpShare = 0.0;
     SidecarReport sidecar;
 
     bool Ok() const { return error.empty(); }

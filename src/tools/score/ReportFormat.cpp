@@ -73,6 +73,14 @@ std::string Field(const char* name, const std::string& jsonValue) {
     return std::string("\"") + name + "\":" + jsonValue;
 }
 
+std::string SharpestJson(const PictureReport& report) {
+    if (!report.sharpestFound) return "null";
+    return "{" + Field("score", ShortestDouble(report.sharpest)) + "," + Field("x", std::to_string(report.sharpestX)) +
+           "," + Field("y", std::to_string(report.sharpestY)) + "," +
+           Field("width", std::to_string(report.sharpestWidth)) + "," +
+           Field("height", std::to_string(report.sharpestHeight)) + "}";
+}
+
 }  // namespace
 
 std::string JsonString(const std::string& bytes) {
@@ -145,6 +153,8 @@ std::string FormatLine(const PictureReport& report) {
         FormatFixed(report.mean, 2) + "\t" + BadgeColourWord(report.mean) + "\t" + TerminalText(report.path);
     if (report.sidecar.action != SidecarReport::Action::None)
         line += "\t" + TerminalText(SidecarColumn(report.sidecar));
+    // Last, so that the columns before keep their places.
+    line += "\t" + FormatFixed(report.sharpest, 2) + "\t" + FormatFixed(report.sharpShare * 100.0, 0) + "%";
     return line + "\n";
 }
 
@@ -160,7 +170,8 @@ std::string FormatJson(const PictureReport& report) {
            Field("columns", std::to_string(report.columns)) + "," + Field("rows", std::to_string(report.rows)) + "," +
            Field("mean_score", ShortestDouble(report.mean)) + "," +
            Field("badge", JsonString(FormatFixed(report.mean, 1))) + "," +
-           Field("badge_colour", JsonString(BadgeColourWord(report.mean))) + "," + Field("map_cells", cells) +
+           Field("badge_colour", JsonString(BadgeColourWord(report.mean))) + "," + Field("map_cells", cells) + "," +
+           Field("sharpest", SharpestJson(report)) + "," + Field("sharp_share", ShortestDouble(report.sharpShare)) +
            (report.sidecar.action == SidecarReport::Action::None ? ""
                                                                  : "," + Field("xmp", SidecarJson(report.sidecar))) +
            "}\n";

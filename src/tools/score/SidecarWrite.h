@@ -10,7 +10,7 @@ namespace orlenta::score {
 
 SidecarReport WriteSidecar(const std::string& picture, double mean, std::optional<double> rejectBelow);
 
-// The fourth column of a line: "written", "rejected", "kept N" or "failed".
+// The column after the path in a line: "written", "rejected", "kept N" or "failed".
 std::string SidecarColumn(const SidecarReport& sidecar);
 // {"sidecar", "action" (the column's word), "rating" when kept, "error" when failed}.
 std::string SidecarJson(const SidecarReport& sidecar);
