@@ -152,8 +152,8 @@
         <translation>there is not enough memory to analyse this picture</translation>
     </message>
     <message>
-        <source>не хватает памяти для картинки %1 (%2 × %3 пикселей)</source>
-        <translation>there is not enough memory for the picture %1 (%2 × %3 pixels)</translation>
+        <source>не хватает памяти, чтобы проанализировать эту картинку (%1 × %2 пикселей)</source>
+        <translation>there is not enough memory to analyse this picture (%1 × %2 pixels)</translation>
     </message>
     <message>
         <source>картинка %1 × %2 пикселей больше, чем программа может обработать</source>
@@ -377,6 +377,10 @@ Reason: %2.</translation>
 %1
 
 %2: %3</translation>
+    </message>
+    <message>
+        <source>Не хватает памяти, чтобы открыть окно.</source>
+        <translation>There is not enough memory to open the window.</translation>
     </message>
     <message>
         <source>ошибка</source>

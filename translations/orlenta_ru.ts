@@ -152,7 +152,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>не хватает памяти для картинки %1 (%2 × %3 пикселей)</source>
+        <source>не хватает памяти, чтобы проанализировать эту картинку (%1 × %2 пикселей)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -341,6 +341,10 @@
 %1
 
 %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не хватает памяти, чтобы открыть окно.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -66,6 +66,23 @@ void BatchQueue::StartWorker() {
     }));
     connect(thread_.get(), &QThread::finished, this, &BatchQueue::OnThreadFinished, Qt::QueuedConnection);
     thread_->start(QThread::IdlePriority);
+    // When no thread can be had (the address space or the thread limit used
+    // up), QThread only warns: the waiting pictures would wait for a run
+    // that never comes.
+    if (!thread_->isRunning() && !thread_->isFinished()) FailWaitingPictures();
+}
+
+void BatchQueue::FailWaitingPictures() {
+    thread_.reset();
+    for (int i = 0; i < list_.Count(); ++i) {
+        TSharpPic& picture = list_[i];
+        if (picture.State != kStateWait) continue;
+        picture.State.Set(kStateWorking);  // taken up and failed, as the worker leaves such a picture
+        processed_.fetch_add(1);
+        ReportFailure(i, QStringLiteral("Out of memory"),
+                      QStringLiteral("There is not enough memory to analyse this picture."));
+    }
+    EmitProgress();
 }
 
 void BatchQueue::JvThreadLoadsExecute() {

@@ -99,6 +99,7 @@ private:
     void RunJob(TSharpPic& picture, int index);
     void ReportFailure(int index, const QString& kind, const QString& reason);
     void ReportTableFailure(int index, const QString& reason);
+    void FailWaitingPictures();  // no thread for a run could be started
     void OnThreadFinished();
     void WaitForWorker();
     void ReapThread();  // after the worker's thread has ended

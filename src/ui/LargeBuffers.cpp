@@ -9,6 +9,7 @@ namespace orlenta::ui {
 void ReturnLargeBuffersAtOnce() {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

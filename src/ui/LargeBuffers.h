@@ -8,6 +8,11 @@ namespace orlenta::ui {
 // such free and from then on keeps up to twice that much freed memory in the
 // worker's arena for good. A fixed threshold serves every large buffer from
 // its own mapping, which goes back to the system the moment it is freed.
+// Every thread that allocates would also get an arena of its own, each
+// holding 64 MB of address space for good; with the large buffers in
+// mappings of their own, one arena serves the small blocks as well. Under a
+// 300 MB address-space limit this left room to analyse three of four photos
+// instead of none.
 void ReturnLargeBuffersAtOnce();
 
 }  // namespace orlenta::ui

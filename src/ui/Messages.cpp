@@ -138,6 +138,10 @@ QString HandOverFailed(const QStringList& names) {
            QCoreApplication::translate("Messages", "Закройте открытое окно программы и повторите.");
 }
 
+QString NoRoomForTheWindow() {
+    return QCoreApplication::translate("Messages", "Не хватает памяти, чтобы открыть окно.");
+}
+
 QString FailedSlot() { return QCoreApplication::translate("Messages", "ошибка"); }
 
 QString ScoresLine(double mean, double sharpest, double greenShare) {

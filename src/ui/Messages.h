@@ -48,6 +48,9 @@ inline constexpr int kFailuresShown = 5;
 QString AnalysisFailures(const QStringList& messages);
 // A later start whose names the running window did not take.
 QString HandOverFailed(const QStringList& names);
+// The window cannot be drawn: not even one helper thread for its painting
+// could be started.
+QString NoRoomForTheWindow();
 // The word on the slot of a failed picture.
 QString FailedSlot();
 // A picture's numbers: the mean (two decimals), the sharp spot's score (one

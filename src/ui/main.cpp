@@ -8,6 +8,7 @@
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
 #include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/PngMessages.h"
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
 #include "ui/LargeBuffers.h"
@@ -17,6 +18,8 @@
 #include "ui/Translations.h"
 #include "ui/Unit2.h"
 #include "util/AnalysisOptions.h"
+#include "util/QtMessageLog.h"
+#include "util/SharedPoolThreads.h"
 #include "util/func.h"
 
 int main(int argc, char** argv) {
@@ -27,10 +30,20 @@ int main(int argc, char** argv) {
         case orlenta::ui::CommandLineRequest::OpenWindow: break;
     }
     orlenta::ui::ReturnLargeBuffersAtOnce();
+    // Its stderr carries its own messages only; the libraries' go to the log.
+    orlenta::SendQtMessagesToLog();
+    orlenta::SendPngMessagesToLog();
     QApplication app(argc, argv);
+    // First, while the address space is still free: Qt's painting must never
+    // wait for a thread that cannot be started later.
+    const bool canPaint = orlenta::KeepSharedPoolThreads() > 0;
     orlenta::ui::SetUpAppIdentity();
     orlenta::ui::PrepareMessageIcons();
     orlenta::ui::InstallTranslations(orlenta::ui::LanguageFor(QLocale::system().uiLanguages()));
+    if (!canPaint) {
+        std::fprintf(stderr, "orlenta: %s\n", orlenta::ui::text::NoRoomForTheWindow().toLocal8Bit().constData());
+        return 2;
+    }
     std::setlocale(LC_NUMERIC, "C");  // QApplication took the user's locale
     orlenta::FuncUnitStart();
     orlenta::DetectCpu();

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "AnalysisFixtures.h"
 #include "analysis/score/SharpnessFormula.h"
@@ -18,18 +19,57 @@ bool SameBytes(const CellSample& a, const CellSample& b) {
     return std::memcmp(a.dRGB, b.dRGB, 9) == 0 && a.R == b.R && a.G == b.G && a.B == b.B;
 }
 
+// A cell as reckoned apart from the program: its nine differences, its
+// source colour and the bits of its score.
+struct ReckonedCell {
+    uint8_t dRGB[9];
+    uint8_t B, G, R;
+    uint64_t score;
+};
+
+void ExpectCell(const CellSample& cell, const ReckonedCell& expected) {
+    EXPECT_EQ(std::vector<int>(cell.dRGB, cell.dRGB + 9), std::vector<int>(expected.dRGB, expected.dRGB + 9));
+    EXPECT_EQ(cell.B, expected.B);
+    EXPECT_EQ(cell.G, expected.G);
+    EXPECT_EQ(cell.R, expected.R);
+    EXPECT_EQ(std::bit_cast<uint64_t>(cell.Score), expected.score) << cell.Score;
+}
+
+// The expected cells and means below were worked out by a separate program
+// (Python with mpmath emulating the 80-bit arithmetic) from the written
+// description of the blur, the grid and the formula, over the same noise.
 TEST(ComputeScores, OneCellPictureHasThatCellsScoreAsMean) {
+    const ReckonedCell expected[] = {
+        {{77, 89, 5, 84, 94, 4, 83, 95, 5}, 98, 40, 182, 0x401344f44f985f82u},     // 6 x 6, 4.817338222193827
+        {{39, 16, 9, 50, 14, 11, 52, 11, 9}, 119, 137, 183, 0x40105a57c2894d69u},  // 7 x 7, 4.088225402479432
+        {{106, 3, 50, 119, 2, 63, 121, 1, 64}, 75, 156, 4, 0x400f859bbdcc76b0u},   // 8 x 8, 3.9402384593984934
+    };
     for (int size = 6; size <= 8; ++size) {
+        SCOPED_TRACE(size);
         TSharpPic picture;
         SetSource(picture, size, size);
         FillNoise(*picture.SourceBitmap, 17u + size);
         picture.ComputeScores();
-        ASSERT_EQ(picture.Cells.Count(), 1u) << size;
+        ASSERT_EQ(picture.Cells.Count(), 1u);
         const CellSample& cell = picture.Cells[0][0];
-        EXPECT_GT(cell.Score, 0.0);
+        ExpectCell(cell, expected[size - 6]);
         EXPECT_EQ(std::bit_cast<uint64_t>(cell.Score), std::bit_cast<uint64_t>(CellScore(cell)));
         EXPECT_EQ(std::bit_cast<uint64_t>(picture.MeanScore), std::bit_cast<uint64_t>(cell.Score));
     }
+}
+
+TEST(ComputeScores, NoisePictureGivesTheReckonedCellsAndMean) {
+    TSharpPic picture;
+    SetSource(picture, 31, 22);
+    FillNoise(*picture.SourceBitmap, 5);
+    picture.ComputeScores();
+    ASSERT_EQ(picture.Cells.Rows(), 6);
+    ASSERT_EQ(picture.Cells.Columns(), 9);
+    ExpectCell(picture.Cells[0][0], {{56, 111, 31, 63, 122, 32, 65, 127, 31}, 126, 249, 47, 0x4016cb3808fee0ebu});
+    ExpectCell(picture.Cells[2][4], {{2, 55, 68, 1, 62, 78, 3, 65, 83}, 208, 185, 141, 0x4011188ef4c8de70u});
+    ExpectCell(picture.Cells[5][8], {{43, 7, 9, 35, 5, 15, 30, 4, 17}, 106, 111, 95, 0x400c1dfe7871a502u});
+    EXPECT_EQ(std::bit_cast<uint64_t>(picture.MeanScore), 0x40139051994c0e14u)
+        << picture.MeanScore;  // 4.8909362747831615
 }
 
 TEST(ComputeScores, GridWithoutCellsFailsAtTheMeanAndKeepsZero) {

@@ -225,6 +225,27 @@ TEST_F(ScoreToolTest, LibraryWarningsAboutAGoodPictureStayOffStderr) {
     }
 }
 
+// A picture that libpng gives up on: libpng would print its own error line
+// ("libpng error: IHDR: CRC error") on stderr beside the tool's, as it did
+// with "libpng error: insufficient memory" under a memory limit; the tool's
+// line is the only one, and libpng's goes to the log.
+TEST_F(ScoreToolTest, LibraryErrorsAboutADamagedPictureStayOffStderr) {
+    const QImage picture = test::MakeTestPicture(40, 30, 3).ToImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("plain.png"))));
+    std::string bytes = test::ReadWholeFile(folder.File("plain.png"));
+    // The checksum of the header chunk: signature (8), length and type (8),
+    // the header's 13 bytes, then 4 checksum bytes.
+    ASSERT_EQ(bytes.substr(12, 4), "IHDR");
+    bytes[8 + 8 + 13] = static_cast<char>(bytes[8 + 8 + 13] ^ 0x5A);
+    test::WriteWholeFile(folder.File("broken.png"), bytes);
+    const Outcome run = Run({"broken.png"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("orlenta-score: broken.png: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find("libpng"), std::string::npos) << run.err;
+}
+
 TEST_F(ScoreToolTest, JsonOfAPlainBlackPictureIsExact) {
     Bitmap32 black(30, 30);
     black.Clear(0xFF000000);

@@ -3,6 +3,8 @@
 // leaves no temporary file and no temporary folder behind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -51,6 +53,54 @@ TEST(ProgramEndTest, ClosedDuringABatchItRemovesItsTemporaryFilesAndFolder) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(Everything(tempPath), QStringList());
+}
+
+// Short of threads, as under a tight memory limit: from the moment the
+// window's single-instance socket exists, before the window is first
+// painted, no thread can be started in it. The window still paints, takes a
+// second start's names and ends on SIGTERM. (It froze on its first paint:
+// Qt split the painting over its thread pool and waited for a thread that
+// never started, deaf to every key and to SIGTERM.)
+TEST(ProgramEndTest, WhenNoThreadCanBeStartedTheWindowStillAnswersAndEndsOnSigterm) {
+    TempFolder pictures, temp, runtime;
+    const QString first = QString::fromStdString(pictures.File("first.jpg"));
+    const QString second = QString::fromStdString(pictures.File("second.jpg"));
+    WriteGeneratedJpeg(first.toStdString(), 640, 480);
+    WriteGeneratedJpeg(second.toStdString(), 640, 480);
+    const QString socket = QString::fromStdString(runtime.Path()) + QStringLiteral("/orlenta-%1").arg(::getuid());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", QString::fromStdString(temp.Path()));
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path()));
+    environment.insert("XDG_CONFIG_DIRS", QString::fromStdString(runtime.Path()));
+    QProcess later;
+    later.setProcessEnvironment(environment);
+    later.setWorkingDirectory(QString::fromStdString(pictures.Path()));
+    environment.insert("LD_PRELOAD", QStringLiteral(ORLENTA_NO_THREADS_PRELOAD));
+    environment.insert("ORLENTA_NO_THREADS_ONCE_EXISTS", socket);
+    // A sanitizer's runtime would object to a library loaded ahead of it.
+    environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0:" + environment.value("ASAN_OPTIONS"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(pictures.Path()));
+    program.start(QStringLiteral(ORLENTA_PROGRAM_PATH), {first});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 120000))
+        << program.readAllStandardError().toStdString();
+
+    // The window's event loop takes the names only after the first paint.
+    later.start(QStringLiteral(ORLENTA_PROGRAM_PATH), {second});
+    ASSERT_TRUE(later.waitForFinished(120000));
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+
+    program.terminate();
+    const bool ended = program.waitForFinished(120000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << "the window ignored SIGTERM";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 }  // namespace

@@ -308,7 +308,7 @@ void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& fai
         CopyToBitmap(holder.Picture, dest);
     } catch (const std::bad_alloc&) {
         dest.SetSize(0, 0);
-        throw Error("Not enough memory to hold " + WithoutQuotes(fileName) + " (" +
+        throw Error("there is not enough memory to analyse this picture (" +
                     SizeText(holder.Picture.width(), holder.Picture.height()) + ")");
     }
 }

@@ -7,20 +7,14 @@
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
 #include "imaging/codec/JPEG_IO.h"
+#include "imaging/codec/PngMessages.h"
 #include "util/Parallel.h"
+#include "util/QtMessageLog.h"
 #include "util/func.h"
 
 namespace orlenta::score {
 
 namespace {
-
-// The tool's stderr carries its own messages only: Qt's (a library's warning
-// about a picture it read all the same, a note about the session) are kept
-// in the log, where they help to find a fault without mixing into what
-// scripts read.
-void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
-    WriteLog("Qt: " + text.toStdString(), 1);
-}
 
 // Without a runtime folder Qt makes one of its own in the temporary folder
 // and leaves it there: the run's private folder serves instead (the owner's
@@ -33,7 +27,9 @@ void ProvideRuntimeFolder() {
 }  // namespace
 
 std::unique_ptr<QCoreApplication> StartHeadless(const char* programName, bool drawsPictures) {
-    qInstallMessageHandler(LogQtMessage);
+    // Its stderr carries its own messages only: scripts read it.
+    SendQtMessagesToLog();
+    SendPngMessagesToLog();
     // The application object keeps references to these for its whole life.
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(programName), nullptr};
