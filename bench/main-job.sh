@@ -54,21 +54,7 @@ for program in "$score" "$window" "$stall"; do
     [ -x "$program" ] || { echo "$program not found (see the environment in $0)" >&2; exit 2; }
 done
 
-# Debian's OpenCV belongs to Debian's Python, whatever else is first on PATH.
-py=/usr/bin/python3
-[ -x "$py" ] || py=python3
-
-need=()
-command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
-"$py" -c 'import cv2' 2>/dev/null || need+=(python3-opencv)
-if [ ${#need[@]} -gt 0 ]; then
-    echo "installing ${need[*]}" >&2
-    apt-get install -y "${need[@]}" >/dev/null 2>&1 || { apt-get update >/dev/null && apt-get install -y "${need[@]}" >/dev/null; }
-fi
-
-work=${WORK:-$(mktemp -d)}
-mkdir -p "$work"
-[ -n "${WORK:-}" ] || trap 'rm -rf "$work"' EXIT
+. "$here/tools.sh"
 
 # 24-megapixel photos (6000 x 4000, or 4000 x 6000 from an upright sample):
 # a sample photo enlarged, with sensor grain so that it is not softer than a

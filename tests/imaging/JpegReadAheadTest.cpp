@@ -114,19 +114,29 @@ TEST(JpegReadAheadTest, ACutFileReleasesItsWaitersAndFails) {
     }
 }
 
-// Two readers going down the picture at their own pace, each releasing the
-// rows it is done with: every row a reader reads is the plain decode's.
-TEST(JpegReadAheadTest, EveryRowReadWhileRowsGoIsThePlainDecodes) {
-    const Bitmap32 picture = test::MakeTestPicture(2000, 1500, 11);
-    TempFolder folder;
-    folder.Write("big.jpg", test::EncodeJpeg(picture, 85));
-    Bitmap32 expected;
-    ASSERT_TRUE(ReadJpegBitmap32(expected, folder.File("big.jpg")));
+// A 2000 x 1500 JPEG open for reading ahead, with its plain decode to
+// compare against; each row is 8,000 bytes.
+class JpegRowsGoing : public testing::Test {
+protected:
+    void SetUp() override {
+        folder.Write("big.jpg", test::EncodeJpeg(test::MakeTestPicture(2000, 1500, 11), 85));
+        ASSERT_TRUE(ReadJpegBitmap32(expected, folder.File("big.jpg")));
+        ASSERT_TRUE(ahead.Open(folder.File("big.jpg")));
+    }
+    bool RowIsThePlainDecodes(int y) const {
+        return std::equal(bitmap.ScanLine(y), bitmap.ScanLine(y) + 2000, expected.ScanLine(y));
+    }
 
+    TempFolder folder;
+    Bitmap32 expected;
     Bitmap32 bitmap;
     JpegReadAhead ahead;
-    ASSERT_TRUE(ahead.Open(folder.File("big.jpg")));
     RowGate& gate = ahead.Rows();
+};
+
+// Two readers going down the picture at their own pace, each releasing the
+// rows it is done with: every row a reader reads is the plain decode's.
+TEST_F(JpegRowsGoing, EveryRowReadIsThePlainDecodes) {
     RowReader fast(&gate), slow(&gate);
     ahead.Start(bitmap, true);
     std::atomic<bool> allSame{true};
@@ -136,7 +146,7 @@ TEST(JpegReadAheadTest, EveryRowReadWhileRowsGoIsThePlainDecodes) {
                 allSame = false;
                 return;
             }
-            if (!std::equal(bitmap.ScanLine(y), bitmap.ScanLine(y) + 2000, expected.ScanLine(y))) allSame = false;
+            if (!RowIsThePlainDecodes(y)) allSame = false;
             if (y >= lag) reader.Release(y - lag);
             if (lag > 0 && y % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -155,17 +165,7 @@ TEST(JpegReadAheadTest, EveryRowReadWhileRowsGoIsThePlainDecodes) {
 // 300 rows. The first 2 MB of rows (262 of 8,000 bytes) go whole; a
 // decoded pixel is never 0 (alpha 255), and the rows kept are the plain
 // decode's.
-TEST(JpegReadAheadTest, RowsEveryReaderIsDoneWithGoBackToTheSystem) {
-    const Bitmap32 picture = test::MakeTestPicture(2000, 1500, 11);
-    TempFolder folder;
-    folder.Write("big.jpg", test::EncodeJpeg(picture, 85));
-    Bitmap32 expected;
-    ASSERT_TRUE(ReadJpegBitmap32(expected, folder.File("big.jpg")));
-
-    Bitmap32 bitmap;
-    JpegReadAhead ahead;
-    ASSERT_TRUE(ahead.Open(folder.File("big.jpg")));
-    RowGate& gate = ahead.Rows();
+TEST_F(JpegRowsGoing, RowsEveryReaderIsDoneWithGoBackToTheSystem) {
     RowReader first(&gate), second(&gate);
     first.Release(300);
     second.Release(300);
@@ -176,8 +176,7 @@ TEST(JpegReadAheadTest, RowsEveryReaderIsDoneWithGoBackToTheSystem) {
         EXPECT_EQ(bitmap.Pixel(0, y), 0u) << y;
         EXPECT_EQ(bitmap.Pixel(1999, y), 0u) << y;
     }
-    for (int y = 300; y < 1500; ++y)
-        ASSERT_TRUE(std::equal(bitmap.ScanLine(y), bitmap.ScanLine(y) + 2000, expected.ScanLine(y))) << y;
+    for (int y = 300; y < 1500; ++y) ASSERT_TRUE(RowIsThePlainDecodes(y)) << y;
 }
 
 // Found by fuzzing: a picture lower than the decoder's batch of rows, read
