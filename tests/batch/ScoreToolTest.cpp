@@ -25,6 +25,7 @@
 #include "analysis/table/ExportStat.h"
 #include "batch/PictSt.h"
 #include "common/JpegFixtures.h"
+#include "common/QueuedPicture.h"
 #include "common/TestFiles.h"
 #include "util/func.h"
 
@@ -65,13 +66,6 @@ std::string NumberText(const std::string& line, const std::string& key) {
     return line.substr(start, line.find_first_of(",}", start) - start);
 }
 
-// QTemporaryDir cannot remove a name that is not valid UTF-8.
-struct RemovedAtEnd {
-    explicit RemovedAtEnd(std::string path) : path(std::move(path)) {}
-    ~RemovedAtEnd() { ::unlink(path.c_str()); }
-    std::string path;
-};
-
 class ScoreToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,13 +94,10 @@ protected:
 
     // The same picture analysed here, as the program does it.
     std::unique_ptr<TSharpPic> Analyse(const std::string& name) const {
-        auto pic = std::make_unique<TSharpPic>();
+        auto pic = test::WaitingPicture(folder.File(name));
+        // The training table names it as given on the command line.
         pic->FileName = QString::fromStdString(name);
         pic->SystemFileName = folder.File(name);
-        pic->ThumbWidth = pic->ThumbHeight = 96;
-        pic->WorkWidth = 1200;
-        pic->WorkHeight = 900;
-        pic->State.Set(kStateWait);
         pic->Start();
         return pic;
     }
@@ -371,7 +362,6 @@ TEST_F(ScoreToolTest, JsonEscapesAnyFileName) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("odd"))));
     const std::string odd = folder.File("odd/q\"\\\t\xFF.jpg");
     test::WriteJpeg(odd, test::MakeTestPicture(30, 30));
-    const RemovedAtEnd removed(odd);
     const Outcome run = Run({"-c", "cd odd && exec \"$0\" --json *", ORLENTA_SCORE_PATH}, "/bin/sh");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.find('\t'), std::string::npos) << run.out;
@@ -388,7 +378,6 @@ TEST_F(ScoreToolTest, ControlCharactersInNamesAreEscapedInEveryLine) {
     // Only a shell glob hands the lone byte 0x9B over unchanged.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("ctl"))));
     test::WriteJpeg(folder.File("ctl/" + good), test::MakeTestPicture(30, 30));
-    const RemovedAtEnd removed(folder.File("ctl/" + good));
     const QString gone = QString::fromUtf8("gone\x1b]0;title\a\r.jpg");
     const Outcome run = Run({"-c", "cd ctl && exec \"$0\" * \"$1\"", ORLENTA_SCORE_PATH, gone}, "/bin/sh");
     EXPECT_EQ(run.exitCode, 1);

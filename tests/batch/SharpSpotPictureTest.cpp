@@ -9,6 +9,7 @@
 
 #include "batch/PictSt.h"
 #include "common/JpegFixtures.h"
+#include "common/QueuedPicture.h"
 #include "common/TestFiles.h"
 
 namespace orlenta {
@@ -32,17 +33,6 @@ Bitmap32 FieldWithSharpSquare(int left, int top) {
     return picture;
 }
 
-std::unique_ptr<TSharpPic> Analyse(const std::string& path) {
-    auto pic = std::make_unique<TSharpPic>();
-    pic->FileName = QString::fromStdString(path);
-    pic->ThumbWidth = pic->ThumbHeight = 96;
-    pic->WorkWidth = 1200;
-    pic->WorkHeight = 900;
-    pic->State.Set(kStateWait);
-    pic->Start();
-    return pic;
-}
-
 TEST(SharpSpotPicture, TheSquareOfNoiseIsTheSharpSpotWhereverItLies) {
     test::TempFolder folder;
     const struct {
@@ -56,7 +46,7 @@ TEST(SharpSpotPicture, TheSquareOfNoiseIsTheSharpSpotWhereverItLies) {
     for (const auto& place : places) {
         const std::string path = folder.File(std::string(place.where) + ".jpg");
         test::WriteJpeg(path, FieldWithSharpSquare(place.left, place.top), 95);
-        const auto pic = Analyse(path);
+        const auto pic = test::AnalysedPicture(path);
         ASSERT_EQ(pic->State, kStateFinish) << place.where;
         ASSERT_TRUE(pic->Sharpest.found) << place.where;
         EXPECT_EQ(pic->SharpestRect.width, kSquare) << place.where;
@@ -76,7 +66,8 @@ TEST(SharpSpotPicture, OnAPictureStoredOnItsSideTheSpotIsNamedUpright) {
     const std::string plain = test::EncodeJpeg(FieldWithSharpSquare(0, 0), 95);
     test::WriteWholeFile(folder.File("plain.jpg"), plain);
     test::WriteWholeFile(folder.File("turned.jpg"), test::WithExifBlock(plain, test::ExifOrientationBlock(6)));
-    const auto a = Analyse(folder.File("plain.jpg")), b = Analyse(folder.File("turned.jpg"));
+    const auto a = test::AnalysedPicture(folder.File("plain.jpg")),
+               b = test::AnalysedPicture(folder.File("turned.jpg"));
     ASSERT_EQ(b->Orientation, 6);
     EXPECT_EQ(b->Sharpest.score, a->Sharpest.score);
     EXPECT_EQ(b->SharpShare, a->SharpShare);

@@ -62,7 +62,16 @@ void SetUp(jpeg_compress_struct& cinfo, const Bitmap32& picture, const JpegOptio
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (kind == JpegKind::Colour) SetSampling(cinfo, options.sampling);
     cinfo.restart_in_rows = options.restartRows;
-    if (layout == ScanLayout::Progressive) jpeg_simple_progression(&cinfo);
+    if (layout == ScanLayout::Progressive && options.scansStopShort) {
+        static jpeg_scan_info scans[2];
+        const int channels = cinfo.num_components;
+        scans[0] = jpeg_scan_info{channels, {0, 1, 2, 0}, 0, 0, 0, 0};
+        scans[1] = jpeg_scan_info{1, {0, 0, 0, 0}, 1, 63, 0, 1};
+        cinfo.scan_info = scans;
+        cinfo.num_scans = 2;
+    } else if (layout == ScanLayout::Progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
     if (layout == ScanLayout::OnePerChannel) {
         // Sequential, but each channel in a scan of its own.
         static jpeg_scan_info scans[3];

@@ -51,6 +51,10 @@ struct JpegOptions {
     JpegSampling sampling = JpegSampling::H2V2;  // colour only
     bool progressive = false;                    // colour or grey
     int restartRows = 0;                         // a restart marker every so many MCU rows (0: none)
+    // Progressive only: scans that stop short, as a file cut after its
+    // first scans but with its end marker: the DC in full, the luma's AC
+    // at half precision (the last bit never sent), the chroma's AC never.
+    bool scansStopShort = false;
 };
 
 // The JPEG file of Picture made as Options say.

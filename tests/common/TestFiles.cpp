@@ -1,6 +1,9 @@
 #include "common/TestFiles.h"
 
+#include <QFile>
+
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -9,6 +12,14 @@ namespace orlenta::test {
 
 TempFolder::TempFolder() {
     if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
+    // QTemporaryDir would remove it through names Qt decodes, and stop at
+    // the first it cannot encode back, leaving the folder behind.
+    dir_.setAutoRemove(false);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(dir_.path()).toStdString()), ignored);
 }
 
 std::string TempFolder::Path() const { return dir_.path().toStdString(); }

@@ -8,10 +8,15 @@
 
 namespace orlenta::test {
 
-// A fresh folder, removed with the object.
+// A fresh folder, removed with the object: everything in it by the file
+// system's own bytes, so that a name that is no text in any encoding (a
+// test's "f\xE9te.jpg") goes too, and links are removed, not followed.
 class TempFolder {
 public:
     TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     std::string Path() const;                         // no trailing slash
     std::string File(const std::string& name) const;  // Path() + "/" + name
     void Write(const std::string& name, const std::string& bytes) const;

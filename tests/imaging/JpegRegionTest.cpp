@@ -13,6 +13,8 @@
 #include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/bitmap/Bitmap32.h"
+#include "imaging/bitmap/Orientation.h"
+#include "imaging/codec/JpegReader.h"
 #include "imaging/region/JpegRegion.h"
 #include "imaging/region/PictureRegion.h"
 
@@ -170,6 +172,43 @@ TEST_F(JpegRegionFallbackTest, OtherFilesAreReadWhole) {
         EXPECT_EQ(reason, "");
         EXPECT_EQ(read.Width(), 20);
         EXPECT_TRUE(test::SamePixels(read, whole)) << name;
+    }
+}
+
+// A progressive file whose scans stop short of some coefficients is whole
+// (its end marker is there), but the library smooths such blocks with their
+// neighbours', which a cropped decoding does not have at the crop's edges.
+// The region's decoding refuses it, so every region comes from the whole
+// picture; the same picture with all its scans is decoded on its own.
+TEST_F(JpegRegionFallbackTest, ScansThatStopShortAreReadFromTheWholePicture) {
+    const Kind kinds[] = {
+        {"progressive 4:2:0", 333, 251, {.progressive = true}},
+        {"progressive grey", 161, 97, {.kind = JpegKind::Grey, .progressive = true}},
+    };
+    for (const Kind& kind : kinds) {
+        const Bitmap32 picture = test::MakeTestPicture(kind.width, kind.height, 7);
+        JpegOptions shortScans = kind.options;
+        shortScans.scansStopShort = true;
+        folder.Write("short.jpg", test::EncodeJpegWith(picture, shortScans));
+        folder.Write("all.jpg", test::EncodeJpegWith(picture, kind.options));
+        const std::string path = folder.File("short.jpg");
+        Bitmap32 whole, part;
+        ASSERT_TRUE(ReadJpegBitmap32(whole, path)) << kind.label << ": a whole file";
+        EXPECT_TRUE(ReadJpegUprightRegion(folder.File("all.jpg"), 1, {40, 40, 64, 32}, part)) << kind.label;
+        EXPECT_FALSE(ReadJpegUprightRegion(path, 1, {40, 40, 64, 32}, part)) << kind.label;
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            const bool swaps = orientation >= 5;
+            const int width = swaps ? kind.height : kind.width, height = swaps ? kind.width : kind.height;
+            Bitmap32 upright = whole;
+            TurnUpright(upright, orientation);
+            for (const PixelRect& rect : Rectangles(width, height)) {
+                Bitmap32 expected, read;
+                CopyRect(upright, ClipRect(rect, width, height), expected);
+                ASSERT_TRUE(ReadUprightRegion(path, orientation, rect, read)) << Describe(kind, orientation, rect);
+                ASSERT_TRUE(test::SamePixels(read, expected))
+                    << Describe(kind, orientation, rect) << ": " << FirstDifference(read, expected);
+            }
+        }
     }
 }
 

@@ -21,15 +21,6 @@ namespace {
 
 class RatingWindowTest : public HomeInFolderWindowTest {
 protected:
-    // A shown, active window with the pictures analysed and slot 0 selected.
-    void OpenShown(const QStringList& names) {
-        Open(names);
-        for (int i = 0; i < names.size(); ++i) ASSERT_TRUE(WaitForState(i, kStateShown)) << i;
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->ThumbListViewer->SelectSlot(0);
-    }
     double Rating(const std::string& sidecar) const {
         return ExiftoolTags(folder.File(sidecar)).value(QStringLiteral("XMP-xmp:Rating")).toDouble(99);
     }

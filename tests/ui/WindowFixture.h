@@ -16,6 +16,7 @@
 #include "common/NameGate.h"
 #include "common/TestFiles.h"
 #include "ui/Messages.h"
+#include "ui/PictureView.h"
 #include "ui/ThumbStrip.h"
 #include "ui/Unit2.h"
 
@@ -68,6 +69,17 @@ protected:
     QString Jpeg(const std::string& name, int width, int height) {
         WriteGeneratedJpeg(folder.File(name), width, height);
         return QString::fromStdString(folder.File(name));
+    }
+    // A shown, active window with the pictures analysed and slot 0 selected
+    // and in the main view.
+    void OpenShown(const QStringList& names) {
+        Open(names);
+        for (int i = 0; i < names.size(); ++i) ASSERT_TRUE(WaitForState(i, kStateShown)) << i;
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->ThumbListViewer->SelectSlot(0);
+        ASSERT_FALSE(window->ImgViewMain->Picture().isNull());
     }
     int Slots() const { return window->ThumbListViewer->Model()->SlotCount(); }
     QImage Slot(int index) const {

@@ -1,0 +1,45 @@
+// The tests' own temporary folder goes with its object whatever the tests
+// left in it: names that are no valid text, folders within folders, and
+// links, which are removed without touching what they point to.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "common/TestFiles.h"
+
+namespace orlenta {
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+TEST(TestFilesTest, ATempFolderGoesWithEverythingInIt) {
+    test::TempFolder outside;
+    outside.Write("kept.txt", "kept");
+    ASSERT_EQ(::mkdir(outside.File("kept folder").c_str(), 0700), 0);
+    outside.Write("kept folder/inner.txt", "kept");
+
+    std::optional<test::TempFolder> folder(std::in_place);
+    const std::string path = folder->Path();
+    // Latin-1 bytes, which UTF-8 cannot read: "f\xE9te" is "fête" there.
+    folder->Write("f\xE9te.jpg", "not text");
+    ASSERT_EQ(::mkdir(folder->File("\xFF\xFE").c_str(), 0700), 0);
+    folder->Write("\xFF\xFE/\xC0.txt", "deeper");
+    folder->Write("plain.txt", "plain");
+    ASSERT_EQ(::symlink(outside.File("kept.txt").c_str(), folder->File("link to a file").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.File("kept folder").c_str(), folder->File("link to a folder").c_str()), 0);
+    ASSERT_TRUE(Exists(path + "/f\xE9te.jpg"));
+
+    folder.reset();
+    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(outside.Read("kept.txt"), "kept");
+    EXPECT_EQ(outside.Read("kept folder/inner.txt"), "kept");
+}
+
+}  // namespace
+}  // namespace orlenta
