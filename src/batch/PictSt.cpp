@@ -72,7 +72,7 @@ void SizeBoxes(TSharpPic& pic) {
 // the grey filler, not the photograph.
 void LoadSource(TSharpPic& pic) {
     std::string failure;
-    ReadPictureFile(SystemPath(pic), *pic.SourceBitmap, failure);
+    ReadPictureFile(SystemPath(pic), *pic.SourceBitmap, failure, &pic.SourceIdentity);
     if (failure.empty() && pic.SourceBitmap->Empty()) failure = "this is not a picture this program can read";
     if (!failure.empty()) throw Error(failure);
     pic.SourceWidth = pic.SourceBitmap->Width();

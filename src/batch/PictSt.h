@@ -25,6 +25,7 @@
 #include "imaging/bitmap/Dib.h"
 #include "imaging/bitmap/Orientation.h"
 #include "util/AnalysisOptions.h"
+#include "util/FileIdentity.h"
 
 namespace orlenta {
 
@@ -98,6 +99,10 @@ public:
     // is gone; 0 until it has loaded one.
     int32_t SourceWidth = 0;
     int32_t SourceHeight = 0;
+    // The file the source pixels were read from, as it was then: whatever
+    // reads the picture again (the loupe) tells by it whether the file still
+    // holds the picture analysed.
+    FileIdentity SourceIdentity;
     // How the camera held the picture (EXIF, 1 to 8; 1 when the file says
     // nothing), read by Start. The analysis works on the pixels as stored;
     // the work picture, the map and the thumbnail are turned upright.

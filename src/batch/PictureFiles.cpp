@@ -5,15 +5,15 @@
 
 namespace orlenta {
 
-void ReadPictureFile(const std::string& path, Bitmap32& dest, std::string& failure) {
+void ReadPictureFile(const std::string& path, Bitmap32& dest, std::string& failure, FileIdentity* identity) {
     // The JPEG reader goes straight into the picture's rows; everything it
     // refuses (other formats, odd JPEGs) gets a second chance in the generic
     // loader.
-    if (ReadJpegBitmap32(dest, path)) {
+    if (ReadJpegBitmap32(dest, path, identity)) {
         failure.clear();
         return;
     }
-    LoadPicture32(path, dest, failure);
+    LoadPicture32(path, dest, failure, identity);
 }
 
 void ReadPictureFile(const std::string& path, Bitmap32& dest) {

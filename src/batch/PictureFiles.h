@@ -4,6 +4,7 @@
 #include <string>
 
 #include "imaging/codec/JPEG_IO.h"
+#include "util/FileIdentity.h"
 
 namespace orlenta {
 
@@ -15,8 +16,9 @@ void ReadPictureFile(const std::string& path, Bitmap32& dest);
 // The same, and says why no picture came out: Failure becomes empty when
 // the picture loaded, else a clause in plain words for "<name>: " + Failure
 // (from the generic loader, which tried last). Dest may then hold a part of
-// a damaged picture.
-void ReadPictureFile(const std::string& path, Bitmap32& dest, std::string& failure);
+// a damaged picture. Identity, when given, receives the identity of the
+// file the picture was read from.
+void ReadPictureFile(const std::string& path, Bitmap32& dest, std::string& failure, FileIdentity* identity = nullptr);
 // Writes Source as a 24-bit JPEG of Quality (alpha dropped).
 // Start writes its temporary files into names it has just taken
 // exclusively (made empty where no file was, never through a link).

@@ -129,6 +129,7 @@ bool ReadFitScoreAndSmooth(TSharpPic& picture, const std::string& path) {
         ForgetStages(picture);
         return false;
     }
+    picture.SourceIdentity = read.Identity();
     picture.SourceWidth = source.Width();
     picture.SourceHeight = source.Height();
     // With its base the map never reads the picture; and once rows have

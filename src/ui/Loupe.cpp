@@ -100,6 +100,7 @@ void Loupe::ReadFor(const PixelRect& window) {
     request.orientation = picture_.orientation;
     request.rect = ReadAround(window, picture_.upright);
     request.picture = picture_.upright;
+    request.identity = picture_.identity;
     request.map = picture_.map;
     asked_ = request.rect;
     reader_->Read(std::move(request));

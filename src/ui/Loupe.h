@@ -34,7 +34,8 @@ struct LoupePicture {
     int index = -1;    // none: the loupe cannot open
     std::string path;  // the file system's bytes
     int orientation = 1;
-    QSize upright;  // the full-size picture as the camera was held
+    QSize upright;          // the full-size picture as the camera was held
+    FileIdentity identity;  // of the file the analysis read
     std::optional<PixelRect> sharpest;
     std::shared_ptr<const FullSizeMap> map;
 };

@@ -65,14 +65,18 @@ LoupeTile LoupeReader::ReadOne(const LoupeRequest& request) const {
     tile.rect = request.rect;
     try {
         Bitmap32 region;
-        if (!read_(request.path, request.orientation, request.rect, region, &tile.error)) {
+        FileIdentity read;
+        if (!read_(request.path, request.orientation, request.rect, region, &tile.error, &read)) {
             if (tile.error.empty()) tile.error = "the picture cannot be read";
             return tile;
         }
         tile.error.clear();
-        // A rectangle inside the picture the analysis saw comes back whole,
-        // unless the file now holds a smaller picture.
-        if (region.Width() != request.rect.width || region.Height() != request.rect.height) {
+        // The identity comes from the descriptor the pixels were read
+        // through, so nothing can swap the file between this check and
+        // that read. A rectangle inside the picture the analysis saw comes
+        // back whole, unless the file now holds a smaller picture.
+        if (read != request.identity || region.Width() != request.rect.width ||
+            region.Height() != request.rect.height) {
             tile.changed = true;
             return tile;
         }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "imaging/bitmap/PixelRect.h"
+#include "util/FileIdentity.h"
 
 namespace orlenta {
 class Bitmap32;
@@ -30,9 +31,10 @@ struct LoupeRequest {
     std::string path;  // the file system's bytes
     int orientation = 1;
     PixelRect rect;  // of the upright picture, inside it
-    // The upright size the analysis saw: a file that reads otherwise has
-    // been changed since.
+    // The upright size the analysis saw, and the file it read: a file that
+    // reads otherwise has been changed or replaced since.
     QSize picture;
+    FileIdentity identity;
     std::shared_ptr<const FullSizeMap> map;  // may be null
 };
 
@@ -42,7 +44,7 @@ struct LoupeTile {
     QImage photo;
     QImage map;            // the photo with the map's squares; null without a map
     std::string error;     // empty when read; otherwise the reader's reason
-    bool changed = false;  // read, but not the picture the analysis saw
+    bool changed = false;  // not the file the analysis read, or no longer its content
     bool Ok() const { return error.empty() && !changed; }
 };
 
@@ -52,7 +54,7 @@ public:
     // How a rectangle is read (ReadUprightRegion's form); tests hand in one
     // they hold back.
     using ReadFunction = std::function<bool(const std::string& path, int orientation, const PixelRect& upright,
-                                            Bitmap32& out, std::string* reason)>;
+                                            Bitmap32& out, std::string* reason, FileIdentity* identity)>;
 
     explicit LoupeReader(QObject* parent = nullptr, ReadFunction read = {});
     ~LoupeReader() override;  // waits for the read under way

@@ -350,6 +350,7 @@ LoupePicture TTntForm2::SelectedForLoupe() const {
     loupe.index = SelectedPicture;
     loupe.path = PictureBytes(picture);
     loupe.orientation = picture.Orientation;
+    loupe.identity = picture.SourceIdentity;
     loupe.upright = SwapsSides(picture.Orientation) ? QSize(picture.SourceHeight, picture.SourceWidth)
                                                     : QSize(picture.SourceWidth, picture.SourceHeight);
     if (picture.Sharpest.found) loupe.sharpest = picture.SharpestRect;

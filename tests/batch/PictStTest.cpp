@@ -2,6 +2,7 @@
 // JPEG files, how it fails, Compact and the temporary files' lifetime.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include "batch/PictSt.h"
 #include "batch/TempFolder.h"
 #include "common/JpegFixtures.h"
+#include "common/PictureFixtures.h"
+#include "common/QueuedPicture.h"
 #include "common/TestFiles.h"
 #include "common/ThreadState.h"
 #include "util/Errors.h"
@@ -29,24 +32,13 @@ namespace orlenta {
 namespace {
 
 using test::TempFolder;
+using test::WaitingPicture;
 
 bool AllPixelsZero(const Bitmap32& bitmap) {
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x)
             if (bitmap.Pixel(x, y) != 0) return false;
     return true;
-}
-
-// A picture queued the way the batch queue queues one.
-std::unique_ptr<TSharpPic> WaitingPicture(const std::string& path) {
-    auto pic = std::make_unique<TSharpPic>();
-    pic->FileName = QFile::decodeName(path.c_str());
-    pic->ThumbWidth = 96;
-    pic->ThumbHeight = 96;
-    pic->WorkWidth = 1200;
-    pic->WorkHeight = 900;
-    pic->State.Set(kStateWait);
-    return pic;
 }
 
 void WritePlainJpeg(const std::string& path, int width, int height, uint32_t colour) {
@@ -251,10 +243,6 @@ TEST_F(PictStTest, NamesOfAnyScriptAndBytesAreOpened) {
     const std::string latin1 = folder.File("caf\xE9.jpg");  // not valid UTF-8
     test::WriteJpeg(cyrillic, test::MakeTestPicture(30, 30));
     test::WriteJpeg(latin1, test::MakeTestPicture(30, 30));
-    struct Unlink {  // QTemporaryDir cannot remove a name that is not UTF-8
-        std::string path;
-        ~Unlink() { ::unlink(path.c_str()); }
-    } removed{latin1};
 
     auto unicode = WaitingPicture(cyrillic);
     unicode->Start();
@@ -264,6 +252,36 @@ TEST_F(PictStTest, NamesOfAnyScriptAndBytesAreOpened) {
     bytes->SystemFileName = latin1;
     bytes->Start();
     EXPECT_EQ(bytes->State.Get(), "Finish");
+}
+
+// The analysis keeps the identity of the file it read its pixels from, by
+// each way of reading: ahead (a JPEG on a thread of its own), in turn, and
+// another format through the loader.
+TEST_F(PictStTest, TheFileReadIsRecordedByDeviceNumberSizeAndTime) {
+    const Bitmap32 picture = test::MakeTestPicture(120, 90);
+    test::WriteJpeg(folder.File("a.jpg"), picture);
+    test::WriteWholeFile(folder.File("b.png"), test::EncodeWith(picture.ToImage(), "PNG"));
+    // A time of modification no clock gives by chance, to the nanosecond.
+    const timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 987654321}};
+    const struct {
+        const char* name;
+        int threads;
+    } cases[] = {{"a.jpg", 2}, {"a.jpg", 1}, {"b.png", 2}};
+    for (const auto& item : cases) {
+        const std::string path = folder.File(item.name);
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        auto pic = WaitingPicture(path);
+        pic->Options.threads = item.threads;
+        pic->Start();
+        ASSERT_EQ(pic->State.Get(), "Finish") << item.name;
+        EXPECT_EQ(pic->SourceIdentity.device, status.st_dev) << item.name;
+        EXPECT_EQ(pic->SourceIdentity.number, status.st_ino) << item.name;
+        EXPECT_EQ(pic->SourceIdentity.size, status.st_size) << item.name;
+        EXPECT_EQ(pic->SourceIdentity.modifiedSeconds, 1234567890) << item.name;
+        EXPECT_EQ(pic->SourceIdentity.modifiedNanoseconds, 987654321) << item.name;
+    }
 }
 
 TEST_F(PictStTest, TwoPicturesGetFourTemporaryFilesThatGoWithThem) {

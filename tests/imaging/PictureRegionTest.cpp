@@ -3,6 +3,8 @@
 // rectangle cut to the picture, and files that cannot be read refused with
 // the loader's reason.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -125,6 +127,39 @@ TEST_F(PictureRegionTest, AFileThatCannotBeReadIsRefusedWithItsReason) {
         EXPECT_EQ(reason, item.reason) << item.name;
         EXPECT_TRUE(out.Empty()) << item.name;
         EXPECT_FALSE(ReadUprightRegion(folder.File(item.name), 6, {0, 0, 8, 8}, out)) << item.name;
+    }
+}
+
+// The identity given is that of the file the pixels came from, by each way
+// of reading: a JPEG region on its own, a JPEG read whole (its scans stop
+// short), another format through the loader; none when nothing was read.
+TEST_F(PictureRegionTest, TheFileReadIsNamedByDeviceNumberSizeAndTime) {
+    const Bitmap32 picture = test::MakeTestPicture(64, 48);
+    folder.Write("a.jpg", test::EncodeJpeg(picture));
+    folder.Write("short.jpg", test::EncodeJpegWith(picture, {.progressive = true, .scansStopShort = true}));
+    const std::string cut = test::EncodeJpeg(picture);
+    folder.Write("cut.jpg", cut.substr(0, cut.size() / 2));
+    // A time of modification no clock gives by chance, to the nanosecond.
+    const timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 123456789}};
+    for (const char* name : {"a.jpg", "short.jpg", "p.png", "cut.jpg"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.File(name).c_str(), times, 0), 0) << name;
+    for (const char* name : {"a.jpg", "short.jpg", "p.png"}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(folder.File(name).c_str(), &status), 0);
+        FileIdentity identity;
+        Bitmap32 out;
+        ASSERT_TRUE(ReadUprightRegion(folder.File(name), 6, {1, 1, 2, 2}, out, nullptr, &identity)) << name;
+        EXPECT_EQ(identity.device, status.st_dev) << name;
+        EXPECT_EQ(identity.number, status.st_ino) << name;
+        EXPECT_EQ(identity.size, status.st_size) << name;
+        EXPECT_EQ(identity.modifiedSeconds, 1234567890) << name;
+        EXPECT_EQ(identity.modifiedNanoseconds, 123456789) << name;
+    }
+    for (const char* name : {"cut.jpg", "missing.jpg"}) {
+        FileIdentity identity{1, 2, 3, 4, 5};
+        Bitmap32 out;
+        EXPECT_FALSE(ReadUprightRegion(folder.File(name), 1, {40, 40, 8, 8}, out, nullptr, &identity)) << name;
+        EXPECT_EQ(identity, (FileIdentity{1, 2, 3, 4, 5})) << name;
     }
 }
 

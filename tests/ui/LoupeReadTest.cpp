@@ -49,12 +49,14 @@ protected:
     NameGate gate;
     ui::PictureView main{Qt::white, ui::PictureView::Scaling::Linear};
     ui::PictureView map{Qt::white, ui::PictureView::Scaling::Nearest};
-    ui::Loupe loupe{
-        &main, &map, nullptr,
-        [this](const std::string& path, int orientation, const PixelRect& rect, Bitmap32& out, std::string* reason) {
-            gate.Pass(Name(rect));
-            return ReadUprightRegion(path, orientation, rect, out, reason);
-        }};
+    ui::Loupe loupe{&main, &map, nullptr,
+                    [this](const std::string& path, int orientation, const PixelRect& rect, Bitmap32& out,
+                           std::string* reason, FileIdentity*) {
+                        // The identity is left as the picture states it (none): these
+                        // tests are about the order of the reads.
+                        gate.Pass(Name(rect));
+                        return ReadUprightRegion(path, orientation, rect, out, reason);
+                    }};
     ui::LoupeReader* reader = nullptr;
     int answers = 0;
 };

@@ -4,9 +4,15 @@
 // (the arrows move the selection again once it is closed); S and a double
 // click on the slot open it on the sharp spot; the blink shows the map's
 // squares over the same pixels; a picture stored on its side is shown
-// upright; a file gone since the analysis gives a line in the status bar and
-// the fitted picture stays.
+// upright; a file gone or changed since the analysis gives a line in the
+// status bar and the fitted picture stays.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QStatusBar>
+
+#include <cstdio>
+#include <functional>
 
 #include "WindowFixture.h"
 #include "imaging/bitmap/Orientation.h"
@@ -19,15 +25,6 @@ namespace {
 
 class LoupeWindowTest : public WindowTest {
 protected:
-    void OpenShown(const QStringList& names) {
-        Open(names);
-        for (int i = 0; i < names.size(); ++i) ASSERT_TRUE(WaitForState(i, kStateShown)) << i;
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->ThumbListViewer->SelectSlot(0);
-        ASSERT_FALSE(Main()->Picture().isNull());
-    }
     ui::PictureView* Main() const { return window->ImgViewMain; }
     ui::Loupe& Loupe() const { return *window->PictureLoupe; }
     QWidget* Surface() const { return Main()->viewport(); }
@@ -168,17 +165,57 @@ TEST_F(LoupeWindowTest, ThePortraitIsShownUprightAndTheBlinkShowsTheMapSquares) 
     EXPECT_GT(squares, total / 3);
 }
 
-TEST_F(LoupeWindowTest, AFileGoneSinceTheAnalysisLeavesTheFittedPictureAndSaysSo) {
-    const QString path = Jpeg("gone.jpg", 900, 600);
-    OpenShown({path});
-    ASSERT_TRUE(QFile::remove(path));
-    QTest::mouseClick(Surface(), Qt::LeftButton, {}, QPoint(50, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->statusBar()->currentMessage().isEmpty(); }, kUiWait));
-    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("gone.jpg")))
-        << window->statusBar()->currentMessage().toStdString();
-    EXPECT_FALSE(Loupe().Wanted());
-    EXPECT_FALSE(Main()->Loupe().has_value());
-    EXPECT_FALSE(Main()->Picture().isNull());
+// A file gone, or no longer the one analysed (written anew with another
+// picture of the same size, touched, replaced by another under its name),
+// shows none of its pixels: the fitted picture stays and the status bar
+// says why. The file left as it was opens.
+TEST_F(LoupeWindowTest, AFileGoneOrChangedSinceTheAnalysisLeavesTheFittedPictureAndSaysSo) {
+    const std::string other = EncodeJpeg(MakeTestPicture(900, 600, 9));
+    const auto touch = [](const std::string& path) {
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        const timespec times[2] = {{0, UTIME_OMIT}, {status.st_mtim.tv_sec + 1, status.st_mtim.tv_nsec}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const QString changed = QStringLiteral("файл изменился после анализа");
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        QString reason;  // none: the loupe opens
+    } cases[] = {
+        {"kept.jpg", [](const std::string&) {}, {}},
+        {"written anew.jpg", [&](const std::string& path) { WriteWholeFile(path, other); }, changed},
+        {"touched.jpg", touch, changed},
+        {"renamed over.jpg",
+         [&](const std::string& path) {
+             WriteWholeFile(path + ".new", other);
+             ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+         },
+         changed},
+        {"deleted.jpg", [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); },
+         QStringLiteral("файл не найден")},
+    };
+    QStringList paths;
+    for (const auto& item : cases) paths << Jpeg(item.name, 900, 600);
+    OpenShown(paths);
+    for (size_t i = 0; i < std::size(cases); ++i) cases[i].change(folder.File(cases[i].name));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString& path = paths[static_cast<qsizetype>(i)];
+        window->ThumbListViewer->SelectSlot(static_cast<int>(i));
+        window->statusBar()->clearMessage();
+        QTest::mouseClick(Surface(), Qt::LeftButton, {}, QPoint(50, 50));
+        if (cases[i].reason.isEmpty()) {
+            EXPECT_TRUE(WaitShown()) << cases[i].name;
+            Loupe().Close();
+            continue;
+        }
+        const QString expected = QStringLiteral("Не удалось показать %1 в 100 %: %2").arg(path, cases[i].reason);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage() == expected; }, kUiWait))
+            << cases[i].name << ": " << window->statusBar()->currentMessage().toStdString();
+        EXPECT_FALSE(Loupe().Wanted()) << cases[i].name;
+        EXPECT_FALSE(Main()->Loupe().has_value()) << cases[i].name;
+        EXPECT_FALSE(Main()->Picture().isNull()) << cases[i].name;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "imaging/codec/JpegLibrary.h"
+#include "util/FileIdentity.h"
 
 namespace orlenta {
 
@@ -138,6 +139,8 @@ public:
     // opened: the rows read may then mix two pictures. A file renamed,
     // deleted or replaced under its name is still the one being read.
     bool Unchanged() const;
+    // The file being read, as it was when it was opened.
+    FileIdentity Identity() const { return IdentityOf(opened_); }
 
 private:
     struct stat opened_ {};

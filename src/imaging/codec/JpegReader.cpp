@@ -90,14 +90,17 @@ auto RowsOf(Bitmap32& bitmap) {
 
 }  // namespace
 
-bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName) {
+bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName, FileIdentity* identity) {
     JpegSource source(fileName);
     if (!source.StartThirtyTwoBit()) return false;
     const JpegFrame frame = source.Frame();
     try {
         bitmap.SetSize(0, 0);
         bitmap.SetSize(frame.width, frame.height);
-        if (source.Decoder().ReadRows(RowsOf(bitmap)) && source.Unchanged()) return true;
+        if (source.Decoder().ReadRows(RowsOf(bitmap)) && source.Unchanged()) {
+            if (identity) *identity = source.Identity();
+            return true;
+        }
     } catch (...) {
         bitmap.SetSize(0, 0);
         throw;
@@ -127,6 +130,8 @@ bool JpegReadAhead::Open(const std::string& fileName) {
     height_ = frame.height;
     return true;
 }
+
+FileIdentity JpegReadAhead::Identity() const { return decoding_ ? decoding_->source.Identity() : FileIdentity(); }
 
 void JpegReadAhead::Start(Bitmap32& bitmap, bool releaseRows) {
     if (!decoding_) throw AssertionError("A JPEG file must be open before it is read");

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "util/FileIdentity.h"
 #include "util/RowGate.h"
 
 namespace orlenta {
@@ -24,8 +25,9 @@ bool ReadJpegBitmap(Dib* bitmap, const std::string& fileName, bool forcePixelFor
 // ReadJpegBitmap at full size with forcePixelFormat, followed by a copy into
 // a 32-bit bitmap (alpha 255), decoded straight into Bitmap's rows instead.
 // False for every file ReadJpegBitmap refuses; Bitmap is then empty, or
-// untouched when the file was refused before decoding began.
-bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName);
+// untouched when the file was refused before decoding began. Identity, when
+// given, receives the file's identity when it was read.
+bool ReadJpegBitmap32(Bitmap32& bitmap, const std::string& fileName, FileIdentity* identity = nullptr);
 
 // ReadJpegBitmap32 with the decoding on a thread of its own: the bitmap is
 // sized at once and its rows are published as they come, so that work on
@@ -45,6 +47,8 @@ public:
     // The picture's size, once open.
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The open file's.
+    FileIdentity Identity() const;
     // Sizes Bitmap and decodes into it on a thread of its own. With
     // ReleaseRows, the rows that every reader of Rows() is done with go back
     // to the system as the decoding goes on (they read as 0 after); the

@@ -195,7 +195,7 @@ bool ChangedSince(int handle, const struct stat& before) {
 
 // Opens Name without following it into a pipe or a device (which could
 // block the reader forever) and decodes it.
-QImage Decode(const std::string& name, std::string& failure) {
+QImage Decode(const std::string& name, std::string& failure, FileIdentity& identity) {
     const int handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (handle < 0) {
         failure = "the file cannot be opened (" + SystemMessage(errno) + ")";
@@ -216,6 +216,7 @@ QImage Decode(const std::string& name, std::string& failure) {
         failure = "the file is empty";
         return {};
     }
+    identity = IdentityOf(info);
     // Every look into the file, the decoder's included, is at the file behind
     // this one handle: a file renamed, deleted or replaced meanwhile is still
     // read whole. One cut short or written anew in place is caught afterwards.
@@ -287,7 +288,7 @@ void LoadPicture(const std::string& fileName, PictureHolder& holder) {
     }
     try {
         PrepareQtReaders();
-        holder.Picture = Decode(name, holder.Failure);
+        holder.Picture = Decode(name, holder.Failure, holder.Identity);
     } catch (const std::bad_alloc&) {
         throw;  // not the picture's fault: the caller says so
     } catch (const std::exception& error) {
@@ -298,12 +299,13 @@ void LoadPicture(const std::string& fileName, PictureHolder& holder) {
     if (!holder.Failure.empty()) WriteLog(name + ": Loading error", kLogLevel);
 }
 
-void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure) {
+void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure, FileIdentity* identity) {
     dest.SetSize(0, 0);
     PictureHolder holder;
     LoadPicture(fileName, holder);
     failure = holder.Failure;
     if (holder.Picture.isNull()) return;
+    if (identity && holder.Failure.empty()) *identity = holder.Identity;
     try {
         CopyToBitmap(holder.Picture, dest);
     } catch (const std::bad_alloc&) {

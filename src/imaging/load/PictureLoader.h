@@ -8,6 +8,7 @@
 
 #include "imaging/resample/FitPicture.h"
 #include "imaging/text/EllipsizePath.h"
+#include "util/FileIdentity.h"
 
 namespace orlenta {
 
@@ -28,13 +29,17 @@ void LoadPicture32(const std::string& fileName, Bitmap32& dest);
 // with a failure.
 // Only a lack of memory raises: std::bad_alloc, or while copying the
 // decoded picture an Error that says how large it is.
-void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure);
+// Identity, when given, receives the identity of the file the picture was
+// decoded from.
+void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure, FileIdentity* identity = nullptr);
 
 // What one load produced: the decoded picture (null when nothing was
-// decoded) and the reason of a failure (empty when there was none).
+// decoded), the reason of a failure (empty when there was none) and the
+// file it came from.
 struct PictureHolder {
     QImage Picture;
     std::string Failure;
+    FileIdentity Identity;
 };
 
 // The decoding step of LoadPicture32: removes double quotes from FileName,

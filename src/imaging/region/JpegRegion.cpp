@@ -25,7 +25,8 @@ void WidenColumns(const PixelRect& stored, int group, int pictureWidth, int& lef
 
 }  // namespace
 
-bool ReadJpegUprightRegion(const std::string& path, int orientation, const PixelRect& upright, Bitmap32& out) {
+bool ReadJpegUprightRegion(const std::string& path, int orientation, const PixelRect& upright, Bitmap32& out,
+                           FileIdentity* identity) {
     JpegSource source(path);
     if (!source.StartThirtyTwoBit()) return false;
     const JpegFrame frame = source.Frame();
@@ -33,6 +34,7 @@ bool ReadJpegUprightRegion(const std::string& path, int orientation, const Pixel
     const PixelRect wanted = ClipRect(upright, swaps ? frame.height : frame.width, swaps ? frame.width : frame.height);
     if (wanted.Empty()) {
         out.SetSize(0, 0);
+        if (identity) *identity = source.Identity();
         return true;
     }
     const PixelRect stored = StoredRect(wanted, orientation, frame.width, frame.height);
@@ -47,6 +49,7 @@ bool ReadJpegUprightRegion(const std::string& path, int orientation, const Pixel
     if (!decoder.ReadRowsTo(stored.Bottom(), rowOf) || !source.Unchanged()) return false;
     CopyRect(band, {stored.x - left, 0, stored.width, stored.height}, out);
     TurnUpright(out, orientation);
+    if (identity) *identity = source.Identity();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "imaging/bitmap/PixelRect.h"
+#include "util/FileIdentity.h"
 
 namespace orlenta {
 
@@ -19,6 +20,8 @@ class Bitmap32;
 // whole). The caller then reads the whole picture.
 // The file is not read below the rectangle, so a file damaged only there
 // still gives the rectangle's pixels.
-bool ReadJpegUprightRegion(const std::string& path, int orientation, const PixelRect& upright, Bitmap32& out);
+// Identity, when given, receives the file's identity when it was read.
+bool ReadJpegUprightRegion(const std::string& path, int orientation, const PixelRect& upright, Bitmap32& out,
+                           FileIdentity* identity = nullptr);
 
 }  // namespace orlenta

@@ -15,10 +15,10 @@ namespace {
 
 // The whole picture as the analysis loads it: the JPEG reader, then the
 // generic loader for everything it refuses. Empty when nothing loaded.
-std::string LoadWhole(const std::string& path, Bitmap32& picture) {
-    if (ReadJpegBitmap32(picture, path)) return {};
+std::string LoadWhole(const std::string& path, Bitmap32& picture, FileIdentity* identity) {
+    if (ReadJpegBitmap32(picture, path, identity)) return {};
     std::string failure;
-    LoadPicture32(path, picture, failure);
+    LoadPicture32(path, picture, failure, identity);
     if (failure.empty() && picture.Empty()) failure = kUnknownFormat;
     return failure;
 }
@@ -41,9 +41,9 @@ void CopyRect(const Bitmap32& picture, const PixelRect& rect, Bitmap32& out) {
 }
 
 bool ReadUprightRegionPlain(const std::string& path, int orientation, const PixelRect& upright, Bitmap32& out,
-                            std::string* reason) {
+                            std::string* reason, FileIdentity* identity) {
     Bitmap32 picture;
-    const std::string failure = LoadWhole(path, picture);
+    const std::string failure = LoadWhole(path, picture, identity);
     if (!failure.empty()) return Refuse(failure, out, reason);
     TurnUpright(picture, orientation);
     CopyRect(picture, ClipRect(upright, picture.Width(), picture.Height()), out);
@@ -52,14 +52,14 @@ bool ReadUprightRegionPlain(const std::string& path, int orientation, const Pixe
 }
 
 bool ReadUprightRegion(const std::string& path, int orientation, const PixelRect& upright, Bitmap32& out,
-                       std::string* reason) {
-    if (ReadJpegUprightRegion(path, orientation, upright, out)) {
+                       std::string* reason, FileIdentity* identity) {
+    if (ReadJpegUprightRegion(path, orientation, upright, out, identity)) {
         if (reason) reason->clear();
         return true;
     }
     // Every other file, and every JPEG the region's decoding cannot vouch
     // for, whole: then the loader says what is wrong with it.
-    return ReadUprightRegionPlain(path, orientation, upright, out, reason);
+    return ReadUprightRegionPlain(path, orientation, upright, out, reason, identity);
 }
 
 }  // namespace orlenta

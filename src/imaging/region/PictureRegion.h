@@ -5,6 +5,7 @@
 #include <string>
 
 #include "imaging/bitmap/PixelRect.h"
+#include "util/FileIdentity.h"
 
 namespace orlenta {
 
@@ -24,13 +25,16 @@ class Bitmap32;
 // A JPEG decodes only the rows and columns around the rectangle; every
 // other file loads whole. Either way the pixels are those of the whole
 // picture loaded as the analysis loads it.
+// Identity, when given, receives the identity of the file the pixels were
+// read from (untouched when none were): a caller that knows the file the
+// analysis read tells by it whether this is still that one.
 bool ReadUprightRegion(const std::string& path, int orientation, const PixelRect& upright, Bitmap32& out,
-                       std::string* reason = nullptr);
+                       std::string* reason = nullptr, FileIdentity* identity = nullptr);
 
 // The same, always by loading the whole picture, turning it upright and
 // cutting the rectangle out: the plain form the JPEG path is held to.
 bool ReadUprightRegionPlain(const std::string& path, int orientation, const PixelRect& upright, Bitmap32& out,
-                            std::string* reason = nullptr);
+                            std::string* reason = nullptr, FileIdentity* identity = nullptr);
 
 // Out becomes the pixels of Rect, a rectangle inside Picture.
 void CopyRect(const Bitmap32& picture, const PixelRect& rect, Bitmap32& out);
