@@ -30,6 +30,16 @@ void TempFolder::Write(const std::string& name, const std::string& bytes) const 
 
 std::string TempFolder::Read(const std::string& name) const { return ReadWholeFile(File(name)); }
 
+RuntimeFolder::RuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    folder_ = std::make_unique<TempFolder>();
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder_->Path()));
+}
+
+RuntimeFolder::~RuntimeFolder() {
+    if (folder_) qunsetenv("XDG_RUNTIME_DIR");
+}
+
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);

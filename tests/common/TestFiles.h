@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 
 namespace orlenta::test {
@@ -24,6 +25,21 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// A runtime folder of the test program's own for the object's lifetime,
+// made before the application object when the environment names none (as
+// in CI): Qt would otherwise make "runtime-<user>" in the temporary folder
+// and leave it there. A runtime folder already named is left as it is.
+class RuntimeFolder {
+public:
+    RuntimeFolder();
+    ~RuntimeFolder();
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+private:
+    std::unique_ptr<TempFolder> folder_;
 };
 
 // Holds this process's file size limit at Bytes for its lifetime, so that a

@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <clocale>
 
+#include "common/TestFiles.h"
 #include "imaging/codec/JPEG_IO.h"
 #include "util/func.h"
 
 int main(int argc, char** argv) {
+    const orlenta::test::RuntimeFolder runtime;  // outlives the application
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);

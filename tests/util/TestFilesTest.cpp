@@ -1,10 +1,13 @@
 // The tests' own temporary folder goes with its object whatever the tests
 // left in it: names that are no valid text, folders within folders, and
-// links, which are removed without touching what they point to.
+// links, which are removed without touching what they point to; and so
+// does the runtime folder a test program makes for itself.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <optional>
 #include <string>
 
@@ -39,6 +42,29 @@ TEST(TestFilesTest, ATempFolderGoesWithEverythingInIt) {
     EXPECT_FALSE(Exists(path));
     EXPECT_EQ(outside.Read("kept.txt"), "kept");
     EXPECT_EQ(outside.Read("kept folder/inner.txt"), "kept");
+}
+
+// Without a runtime folder named, the test program gets one of its own (the
+// owner's alone, as Qt wants it), gone with the object; one already named
+// stays.
+TEST(TestFilesTest, ARuntimeFolderIsMadeOnlyWhereNoneIsNamedAndGoes) {
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    std::string made;
+    {
+        const test::RuntimeFolder runtime;
+        made = qgetenv("XDG_RUNTIME_DIR").toStdString();
+        struct stat status {};
+        ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        EXPECT_EQ(status.st_uid, ::getuid());
+        const test::RuntimeFolder inner;
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR").toStdString(), made);
+    }
+    EXPECT_FALSE(Exists(made));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
+    if (!saved.isEmpty()) qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <QTemporaryDir>
 #include <clocale>
 
+#include "common/TestFiles.h"
 #include "imaging/codec/JPEG_IO.h"
 #include "util/func.h"
 
 namespace orlenta::test {
 
 int RunWindowTests(int argc, char** argv, const WindowTestSettings& settings) {
+    const RuntimeFolder runtime;  // outlives the application
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (settings.scaleFactor) qputenv("QT_SCALE_FACTOR", settings.scaleFactor);
     ::testing::InitGoogleTest(&argc, argv);
