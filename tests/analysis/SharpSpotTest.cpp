@@ -4,6 +4,8 @@
 // green inner cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ios>
 #include <random>
 
 #include "analysis/spot/SharpSpot.h"
@@ -86,6 +88,50 @@ TEST(SharpSpot, RunningSumsGiveThePlainSumsSpotOnAnyScores) {
             for (CellSample& cell : cells) cell.Score = score(random);
             EXPECT_TRUE(Same(FindSharpSpot(cells), FindSharpSpotPlain(cells))) << size.rows << "x" << size.columns;
         }
+}
+
+// Scores given in units of 2^-24, so that each case sits exactly where it
+// is meant to: on a half, one step of a double either side of it, at the
+// edge of the fast rounding's range, and not a number.
+TEST(SharpSpot, ScoresRoundToTheNearestUnitHalvesAwayFromZero) {
+    const struct {
+        double units;
+        int64_t expected;
+    } cases[] = {
+        {0.0, 0},
+        {0x1.fffffffffffffp-2, 0},  // the largest double below 0.5
+        {0.5, 1},
+        {0x1.0000000000001p-1, 1},
+        {1.5, 2},
+        {2.5, 3},
+        {0x1.3ffffffffffffp1, 2},  // just below 2.5
+        {-0.5, -1},
+        {-2.5, -3},
+        {-0x1.fffffffffffffp-2, 0},
+        {4503599627370495.5, 4503599627370496},  // 2^52 - 0.5
+        {4503599627370496.0, 4503599627370496},  // 2^52: the library's way
+        {0x1p55, 36028797018963968},
+        {1e-300, 0},
+        {0x1.d6f3455ffffffp26, 123456789},  // just below 123456789.5
+        {0x1.d6f3456p26, 123456790},
+    };
+    for (const auto& c : cases) {
+        const double score = c.units / 16777216.0;
+        EXPECT_EQ(SpotUnits(score), c.expected) << std::hexfloat << c.units;
+        EXPECT_EQ(SpotUnitsPlain(score), c.expected) << std::hexfloat << c.units;
+    }
+}
+
+TEST(SharpSpot, FastRoundingAgreesWithTheLibraryOnEveryScale) {
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> exponent(-80, 60);
+    std::uniform_real_distribution<double> mantissa(-2.0, 2.0);
+    for (int trial = 0; trial < 200000; ++trial) {
+        double score = std::ldexp(mantissa(random), exponent(random));
+        if (trial % 4 == 0) score = (std::nearbyint(score * 16777216.0) + 0.5) / 16777216.0;  // a half
+        if (trial % 4 == 1) score = std::nextafter(score, 0.0);
+        ASSERT_EQ(SpotUnits(score), std::llround(score * 16777216.0)) << std::hexfloat << score;
+    }
 }
 
 TEST(SharpSpot, GreenShareCountsInnerCellsAboveFourPointThree) {

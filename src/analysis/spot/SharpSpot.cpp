@@ -26,7 +26,36 @@ int SharpSpotSide(int rows, int columns) {
 
 // Scores are at most a few tens; a picture's whole grid summed stays far
 // below 2^63 units.
-int64_t SpotUnits(double score) { return std::llround(score * kUnitsPerScore); }
+int64_t SpotUnitsPlain(double score) { return std::llround(score * kUnitsPerScore); }
+
+namespace {
+
+// The same rounding without a call into the maths library: the sliding
+// square converts every cell twice, and with the library's call the spot
+// took about 15 ms of a 24-megapixel photo's analysis, inline about 5 ms
+// (perf, against the formula's share of the same runs).
+//
+// Why trunc(m + 0.5) is llround(m) for 0.5 <= m < 2^52 (m = |units|):
+// llround rounds halves away from zero, so the answer is n = floor(m + 0.5),
+// and n and n + 1 are doubles. Let 2^e <= m < 2^(e+1), e >= -1; m is a
+// multiple of 2^(e-52), and so is 0.5 (e <= 51). If m + 0.5 < 2^(e+1) the
+// sum needs no more bits than m and is exact. Otherwise it lies in
+// [2^(e+1), 2^(e+1) + 0.5), where n = 2^(e+1) (for e = -1 the range is
+// [1, 1.5) and n = 1); rounding is monotone and both ends are doubles, so
+// the rounded sum stays in [n, n + 0.5] and truncates to n. Below 0.5 the
+// answer is 0, and the sign goes back on afterwards. Anything else (huge,
+// not a number) takes the library's way.
+int64_t RoundToUnits(double score) {
+    const double units = score * kUnitsPerScore;  // exact: a power of two
+    const double magnitude = std::fabs(units);
+    if (!(magnitude < 0x1p52)) return std::llround(units);
+    const int64_t whole = magnitude < 0.5 ? 0 : static_cast<int64_t>(magnitude + 0.5);
+    return units < 0 ? -whole : whole;
+}
+
+}  // namespace
+
+int64_t SpotUnits(double score) { return RoundToUnits(score); }
 
 SharpSpot FindSharpSpot(const CellGrid& cells) {
     SharpSpot spot;
@@ -36,7 +65,7 @@ SharpSpot FindSharpSpot(const CellGrid& cells) {
     std::vector<int64_t> columnSums(static_cast<size_t>(columns), 0);
     for (int row = 0; row < side; ++row)
         for (int column = 0; column < columns; ++column)
-            columnSums[static_cast<size_t>(column)] += SpotUnits(cells[row][column].Score);
+            columnSums[static_cast<size_t>(column)] += RoundToUnits(cells[row][column].Score);
     int64_t best = -1;
     for (int top = 0;; ++top) {
         int64_t sum = 0;
@@ -52,7 +81,7 @@ SharpSpot FindSharpSpot(const CellGrid& cells) {
         if (top + side >= rows) break;
         for (int column = 0; column < columns; ++column)
             columnSums[static_cast<size_t>(column)] +=
-                SpotUnits(cells[top + side][column].Score) - SpotUnits(cells[top][column].Score);
+                RoundToUnits(cells[top + side][column].Score) - RoundToUnits(cells[top][column].Score);
     }
     spot.score = MeanOf(best, side);
     return spot;
@@ -67,7 +96,7 @@ SharpSpot FindSharpSpotPlain(const CellGrid& cells) {
         for (int left = 0; left + side <= columns; ++left) {
             int64_t sum = 0;
             for (int row = top; row < top + side; ++row)
-                for (int column = left; column < left + side; ++column) sum += SpotUnits(cells[row][column].Score);
+                for (int column = left; column < left + side; ++column) sum += SpotUnitsPlain(cells[row][column].Score);
             if (sum > best) {
                 best = sum;
                 spot = {true, top, left, side, 0.0};

@@ -20,8 +20,10 @@ struct SharpSpot {
 
 // The side of the square for a grid of Rows x Columns cells.
 int SharpSpotSide(int rows, int columns);
-// A score in the fixed point the spot is decided in.
+// A score in the fixed point the spot is decided in: rounded to the nearest
+// unit, halves away from zero. The plain form calls the maths library.
 int64_t SpotUnits(double score);
+int64_t SpotUnitsPlain(double score);
 
 // Running sums along rows, then along columns: each cell read a few times.
 SharpSpot FindSharpSpot(const CellGrid& cells);
