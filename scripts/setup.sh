@@ -16,6 +16,10 @@ PACKAGES=(
   libgraphicsmagick1-dev
   # Paint Shop Pro pictures store their channels deflated.
   zlib1g-dev
+  # The exported maps and thumbnails are written with libpng itself (the
+  # same library Qt writes PNGs with), so that its filters and zlib's
+  # strategy can be chosen.
+  libpng-dev
   # Qt's TIFF reader (TIFF files, EPS previews) stands on libtiff, whose
   # messages are sent to the log instead of the terminal.
   libtiff-dev

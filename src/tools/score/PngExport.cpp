@@ -2,9 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "batch/PictSt.h"
+#include "imaging/codec/PngWriter.h"
 #include "util/Errors.h"
 
 namespace orlenta::score {
@@ -34,24 +32,6 @@ std::string TrimmedBaseName(const std::string& path) {
     return base;
 }
 
-// Quality 50 asks Qt's PNG writer for a lighter zlib level than its
-// default: a 1200 x 900 map of a photo is written in a third of the time
-// (140 against 400 ms) and comes out half a percent larger.
-constexpr int kPngQuality = 50;
-
-QByteArray EncodePng(const Bitmap32& bitmap) {
-    // The strip shows colour only (the badge box is half transparent), so
-    // the PNG carries no alpha either.
-    const QImage image = bitmap.ToImage().convertToFormat(QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // Into memory, from a picture of a size and format the writer takes, the
-    // encoding fails only when memory runs out.
-    if (image.isNull() || !image.save(&buffer, "PNG", kPngQuality)) throw std::bad_alloc();
-    return bytes;
-}
-
 [[noreturn]] void ThrowErrno(const std::string& what, const std::string& fileName) {
     const int code = errno;
     throw InOutError(what + " " + fileName + ": " + std::strerror(code), code);
@@ -67,8 +47,8 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
-    void WriteAll(const QByteArray& bytes, const std::string& fileName) {
-        const char* data = bytes.constData();
+    void WriteAll(const std::vector<uint8_t>& bytes, const std::string& fileName) {
+        const uint8_t* data = bytes.data();
         size_t left = static_cast<size_t>(bytes.size());
         while (left > 0) {
             const ssize_t written = ::write(fd_, data, left);
@@ -119,8 +99,8 @@ void WritePicturePngs(const TSharpPic& pic, const std::string& folder, size_t in
     const std::string stem = folder + "/" + PngBaseName(index, path);
     const std::string mapName = stem + ".map.png";
     const std::string thumbName = stem + ".thumb.png";
-    const QByteArray map = EncodePng(*pic.MapBitmap);
-    const QByteArray thumb = EncodePng(*pic.ThumbBitmap);
+    const std::vector<uint8_t> map = EncodePngRgb(*pic.MapBitmap);
+    const std::vector<uint8_t> thumb = EncodePngRgb(*pic.ThumbBitmap);
     // Both names are taken before anything is written, so that a clash
     // leaves no lone half of the pair behind.
     NewFiles files;
