@@ -1,6 +1,8 @@
 // The scoring formula over the cells of a 24-megapixel picture (1999 x 1332
 // cells) on one thread: the plain reference, one cell after another on the
-// fast path, and the fast path's blocks of cells.
+// fast path, the fast path's blocks of cells in extended precision, and in
+// double precision by each kernel the processor has (the cells whose steps
+// it handed back to the extended chains are counted).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -56,6 +58,46 @@ void BM_FormulaFastRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size()));
 }
 BENCHMARK(BM_FormulaFastRows)->Unit(benchmark::kMillisecond);
+
+void BM_FormulaExtendedRows(benchmark::State& state) {
+    std::vector<CellSample> cells = PhotoLikeCells();
+    const FastCellFormula& formula = FastCellFormula::Instance();
+    for (auto _ : state)
+        for (int row = 0; row < kRows; ++row)
+            formula.ScoreCellsExtended(cells.data() + static_cast<size_t>(row) * kColumns, kColumns);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size()));
+}
+BENCHMARK(BM_FormulaExtendedRows)->Unit(benchmark::kMillisecond);
+
+void BM_FormulaDoubleRows(benchmark::State& state) {
+    const auto kernel = static_cast<FastCellFormula::DoubleKernel>(state.range(0));
+    if (!FastCellFormula::Available(kernel)) {
+        state.SkipWithError("the processor lacks this kernel's instructions");
+        return;
+    }
+    std::vector<CellSample> cells = PhotoLikeCells();
+    const FastCellFormula& formula = FastCellFormula::Instance();
+    FastCellFormula::Fallbacks fallbacks;
+    for (auto _ : state) {
+        fallbacks = {};
+        for (int row = 0; row < kRows; ++row)
+            formula.ScoreCellsInDouble(cells.data() + static_cast<size_t>(row) * kColumns, kColumns, kernel,
+                                       &fallbacks);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size()));
+    state.counters["fallbacks"] = static_cast<double>(fallbacks.Total());
+    const std::pair<const char*, int64_t> steps[] = {
+        {"x1", fallbacks.x1}, {"s1", fallbacks.s1},         {"x3", fallbacks.x3},
+        {"s3", fallbacks.s3}, {"branch", fallbacks.branch}, {"x5", fallbacks.x5},
+        {"s5", fallbacks.s5}, {"x6", fallbacks.x6},         {"square", fallbacks.square}};
+    for (const auto& [name, count] : steps) state.counters[name] = static_cast<double>(count);
+}
+BENCHMARK(BM_FormulaDoubleRows)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("kernel")
+    ->Arg(static_cast<int>(FastCellFormula::DoubleKernel::Portable))
+    ->Arg(static_cast<int>(FastCellFormula::DoubleKernel::Avx2))
+    ->Arg(static_cast<int>(FastCellFormula::DoubleKernel::Avx512));
 
 }  // namespace
 }  // namespace orlenta

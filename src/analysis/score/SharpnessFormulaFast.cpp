@@ -56,6 +56,15 @@ double FastCellFormula::Score(const CellSample& cell) const {
 }
 
 void FastCellFormula::ScoreCells(CellSample* cells, int count) const {
+    if (Available(DoubleKernel::Avx512))
+        ScoreCellsInDouble(cells, count, DoubleKernel::Avx512);
+    else if (Available(DoubleKernel::Avx2))
+        ScoreCellsInDouble(cells, count, DoubleKernel::Avx2);
+    else
+        ScoreCellsExtended(cells, count);
+}
+
+void FastCellFormula::ScoreCellsExtended(CellSample* cells, int count) const {
     double s1[kBlock], s2[kBlock], s3[kBlock], x4[kBlock], s5[kBlock];
     int others[kBlock];
     for (int first = 0; first < count; first += kBlock) {

@@ -8,7 +8,13 @@
 //    of the threshold; only an x4 inside the bracket takes the arctangent.
 //    Outside it, the true arctangent is more than 1e-12 away from the
 //    threshold (checked when the bracket is made), a thousand times more
-//    than the error of atanl and of the rounding to double together.
+//    than the error of atanl and of the rounding to double together;
+//  - where the processor has fused multiply-adds, the steps run in double
+//    precision with a bound that tells whether each double is the one the
+//    extended chain gives (FormulaInDouble.h); a step it cannot tell runs
+//    the extended chain.
+#include <cstdint>
+
 #include "analysis/grid/CellGrid.h"
 #include "util/ZeroedBuffer.h"
 
@@ -24,7 +30,25 @@ public:
     // formula goes across a block of cells before the next step begins, so
     // that the processor works on many cells' chains of dependent
     // extended-precision steps at once instead of waiting out one cell's.
+    // Takes the fastest of the paths below that the processor has.
     void ScoreCells(CellSample* cells, int count) const;
+
+    // The steps in extended precision, as FormulaSteps.h has them.
+    void ScoreCellsExtended(CellSample* cells, int count) const;
+
+    // How many cells' steps the double path left to the extended chains,
+    // step by step; Branch counts the cells whose x4 came too near the
+    // bracket.
+    struct Fallbacks {
+        int64_t x1 = 0, s1 = 0, x3 = 0, s3 = 0, branch = 0, x5 = 0, s5 = 0, x6 = 0, square = 0;
+        int64_t Total() const { return x1 + s1 + x3 + s3 + branch + x5 + s5 + x6 + square; }
+    };
+    // The same code built three ways: for any x86-64 processor (its fused
+    // multiply-adds are library calls: for the tests only), for AVX2 with
+    // FMA, and for AVX-512.
+    enum class DoubleKernel { Portable, Avx2, Avx512 };
+    static bool Available(DoubleKernel kernel);
+    void ScoreCellsInDouble(CellSample* cells, int count, DoubleKernel kernel, Fallbacks* fallbacks = nullptr) const;
 
     // The branch of step 5 for the argument x4 of s4, as the arctangent
     // decides it.
