@@ -46,8 +46,8 @@ void ExpectEveryKernelScoresAlike(const std::vector<CellSample>& cells, const st
 
 // Cells whose extended value of one step is a midpoint between two doubles
 // (Tie: the rounding goes to the even neighbour) or one extended ulp away
-// from one, found by a search over the bytes; the scores are the plain
-// evaluation's.
+// from one, found by a search over the bytes (reckoning/midpoint_search.cpp
+// prints this table); the scores are the plain evaluation's.
 struct MidpointCell {
     const char* step;
     bool tie;
