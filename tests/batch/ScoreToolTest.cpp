@@ -26,6 +26,7 @@
 #include "batch/PictSt.h"
 #include "common/FormatFixtures.h"
 #include "common/JpegFixtures.h"
+#include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
 #include "util/func.h"
 
@@ -460,6 +461,48 @@ TEST_F(ScoreToolTest, JobsThatCannotStartThreadsStillScoreEveryPicture) {
     EXPECT_EQ(limited.exitCode, 0) << limited.err;
     EXPECT_EQ(limited.out, one.out);
     EXPECT_EQ(limited.err, "");
+}
+
+// Qt splits a large conversion over its shared pool and waits for every
+// part; a part whose thread cannot start is never done. Here no thread can
+// start at all in the tool, pool threads included, and every picture whose
+// rows Qt converts (grey, 16-bit, palette; wide enough to be split) is still
+// scored, with its map and thumbnail, as in a run that can start threads. A
+// wide grey PNG hung the tool for ever, deaf to SIGTERM.
+TEST_F(ScoreToolTest, PicturesQtConvertsAreScoredWhenNoThreadCanStart) {
+    QImage grey(4000, 200, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) grey.scanLine(y)[x] = static_cast<uchar>((x * 7 + y * 13) % 251);
+    ASSERT_TRUE(grey.save(QString::fromStdString(folder.File("grey.png"))));
+    ASSERT_TRUE(grey.save(QString::fromStdString(folder.File("grey.tif"))));
+    ASSERT_TRUE(grey.convertToFormat(QImage::Format_RGBX64).save(QString::fromStdString(folder.File("deep.png"))));
+    folder.Write("palette.gif", test::EncodeGif(test::FewColourPicture(3000, 100)));
+    const QStringList arguments = {"--jobs",   "2",        "--map-dir",   "maps", "grey.png",
+                                   "grey.tif", "deep.png", "palette.gif", "a.jpg"};
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("maps"))));
+    const Outcome free = Run(arguments);
+    ASSERT_EQ(free.exitCode, 0) << free.err;
+    ASSERT_EQ(Lines(free.out).size(), 5u) << free.out;
+    ASSERT_TRUE(QDir(QString::fromStdString(folder.File("maps"))).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("maps"))));
+
+    const std::string gate = folder.File("no-threads");
+    test::WriteWholeFile(gate, "");  // from the start
+    QStringList command = {
+        "/usr/bin/env", "LD_PRELOAD=" ORLENTA_NO_THREADS_PRELOAD,
+        QString::fromStdString("ORLENTA_NO_THREADS_ONCE_EXISTS=" + gate),
+        // A sanitizer's runtime would object to a library
+        // loaded ahead of it, and its leak check needs a
+        // thread.
+        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0:" + qEnvironmentVariable("ASAN_OPTIONS"),
+        ORLENTA_SCORE_PATH};
+    command += arguments;
+    const QString program = command.takeFirst();
+    const Outcome limited = Run(command, program);
+    EXPECT_EQ(limited.exitCode, 0) << limited.err;
+    EXPECT_EQ(limited.out, free.out);
+    EXPECT_EQ(limited.err, "");
+    EXPECT_EQ(QDir(QString::fromStdString(folder.File("maps"))).entryList(QDir::Files).size(), 10);
 }
 
 TEST_F(ScoreToolTest, NamesAfterDoubleDashAreFilesEvenWhenTheyLookLikeOptions) {

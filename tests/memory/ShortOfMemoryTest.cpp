@@ -7,15 +7,10 @@
 
 #include <QDir>
 #include <QSignalSpy>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "FailingAllocation.h"
+#include "Patience.h"
 #include "batch/AnalysePicture.h"
 #include "batch/BatchQueue.h"
 #include "batch/PictSt.h"
@@ -29,45 +24,12 @@ namespace {
 
 using test::ArmAllocationFailure;
 using test::DisarmAllocationFailure;
+using test::EndHung;
+using test::kPatienceMs;
+using test::RunWithinPatience;
 using test::TempFolder;
 
-// Far beyond what one run takes (a tenth of a second) even under a sanitizer.
-constexpr std::chrono::seconds kPatience{60};
-constexpr int kPatienceMs = 60'000;
-
 const char* const kMemoryReason = "not enough memory to analyse this picture";
-
-// A hung run cannot be taken back: the program ends, failing, and says
-// which run hung.
-[[noreturn]] void EndHung(const std::string& run) {
-    std::fprintf(stderr, "\n%s did not end within %lld s: a thread is stuck\n", run.c_str(),
-                 static_cast<long long>(kPatience.count()));
-    std::fflush(stderr);
-    std::_Exit(3);
-}
-
-// Runs Work on a thread of its own and waits for it, at most kPatience.
-template <class Work>
-void RunWithinPatience(const std::string& run, Work work) {
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread runner([&] {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << run << " threw " << e.what();
-        }
-        std::lock_guard hold(lock);
-        done = true;
-        ended.notify_all();
-    });
-    {
-        std::unique_lock hold(lock);
-        if (!ended.wait_for(hold, kPatience, [&] { return done; })) EndHung(run);
-    }
-    runner.join();
-}
 
 std::string RunName(const char* path, long failAt, bool lasting) {
     return std::string(path) + " with large allocation " + std::to_string(failAt) + (lasting ? " and on" : "") +

@@ -38,7 +38,10 @@ QImage BinaryHeaderPreview(const FileBytes& file, std::string& failure) {
     }
     QByteArray tiff = QByteArray::fromStdString(file.At(offset, static_cast<size_t>(length)));
     QBuffer buffer(&tiff);
-    buffer.open(QIODevice::ReadOnly);
+    // Unbuffered, as the loader opens its files: Qt's read buffer would be
+    // filled under the lock of its reader plugins (see PictureLoader.cpp).
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    const AllocationFailureWatch watch;
     QImageReader reader(&buffer, "tiff");
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
@@ -47,6 +50,7 @@ QImage BinaryHeaderPreview(const FileBytes& file, std::string& failure) {
         if (!failure.empty()) return {};
     }
     QImage picture = reader.read();
+    if (picture.isNull() && watch.Failed()) throw std::bad_alloc();
     failure = picture.isNull() ? std::string(kDamaged) : SizeFailure(picture.width(), picture.height());
     return failure.empty() ? picture : QImage();
 }

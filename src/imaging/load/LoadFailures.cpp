@@ -8,6 +8,10 @@ std::string SizeText(int64_t width, int64_t height) {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
+std::string MemoryFailure(int64_t width, int64_t height) {
+    return "there is not enough memory to analyse this picture (" + SizeText(width, height) + ")";
+}
+
 std::string SizeFailure(int64_t width, int64_t height) {
     if (PictureSizeAllowed(width, height)) return {};
     if (width > kMaxPictureSide || height > kMaxPictureSide)

@@ -101,9 +101,11 @@ bool RoomFor(const QSize& size) {
 // Decodes the first picture of Reader's file, refusing from the header a
 // picture above the limits. A reader that did not recognise the content
 // (one chosen by the extension only) gives no reason of its own.
-QImage ReadWith(QImageReader& reader, bool recognised, const FileBytes& file, std::string& failure) {
+QImage ReadWith(QImageReader& reader, bool recognised, const FileBytes& file, std::string& failure, QSize& stated) {
+    const AllocationFailureWatch watch;
     const QSize size = reader.size();
     if (size.isValid()) {
+        stated = size;
         failure = SizeFailure(size.width(), size.height());
         if (!failure.empty()) return {};
     }
@@ -113,7 +115,7 @@ QImage ReadWith(QImageReader& reader, bool recognised, const FileBytes& file, st
     if (picture.isNull()) {
         // Qt's readers give a null picture when they run out of memory too;
         // a good photo must not be called damaged for that.
-        if (size.isValid() && !RoomFor(size)) throw std::bad_alloc();
+        if (watch.Failed() || (size.isValid() && !RoomFor(size))) throw std::bad_alloc();
         failure = recognised ? ReaderFailure(reader) : kUnknownFormat;
         return {};
     }
@@ -150,10 +152,15 @@ QByteArray ExtensionOf(const std::string& name) {
     return QFileInfo(QFile::decodeName(name.c_str())).suffix().toLower().toLatin1();
 }
 
-QImage ReadByContentThenExtension(QFile& file, const std::string& name, const FileBytes& bytes, std::string& failure) {
+QImage ReadByContentThenExtension(QFile& file, const std::string& name, const FileBytes& bytes, std::string& failure,
+                                  QSize& stated) {
     const PictureFormat probed = ProbeFormat(bytes);
     if (HasOwnDecoder(probed)) return DecodeOwnFormat(probed, bytes, failure);
+    const AllocationFailureWatch watch;
     const std::unique_ptr<QImageReader> byContent = ContentReader(file, bytes);
+    // A reader that could not look at the content for lack of memory must
+    // not make a good picture "not a picture".
+    if (!byContent && watch.Failed()) throw std::bad_alloc();
     // Qt's Truevision reader takes few of the format's forms and prints its
     // complaints; a file it would claim goes to the program's own decoder.
     if (byContent && byContent->format() == "tga") return DecodeOwnFormat(PictureFormat::Targa, bytes, failure);
@@ -166,7 +173,7 @@ QImage ReadByContentThenExtension(QFile& file, const std::string& name, const Fi
             if (failure.empty()) failure = kDamaged;
             return {};
         }
-        return ReadWith(*byContent, true, bytes, failure);
+        return ReadWith(*byContent, true, bytes, failure, stated);
     }
     const QByteArray extension = ExtensionOf(name);
     const PictureFormat named = FormatOfExtension(extension.toStdString());
@@ -179,7 +186,7 @@ QImage ReadByContentThenExtension(QFile& file, const std::string& name, const Fi
         file.seek(0);
         QImageReader byExtension(&file, extension);
         byExtension.setAutoDetectImageFormat(false);
-        return ReadWith(byExtension, false, bytes, failure);
+        return ReadWith(byExtension, false, bytes, failure, stated);
     }
     failure = kUnknownFormat;
     return {};
@@ -194,15 +201,22 @@ bool ChangedSince(int handle, const struct stat& before) {
 }
 
 // Opens Name without following it into a pipe or a device (which could
-// block the reader forever) and decodes it.
-QImage Decode(const std::string& name, std::string& failure) {
+// block the reader forever) and decodes it. Stated becomes the size the
+// file's header gives, when a reader tells it.
+QImage Decode(const std::string& name, std::string& failure, QSize& stated) {
     const int handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (handle < 0) {
         failure = "the file cannot be opened (" + SystemMessage(errno) + ")";
         return {};
     }
+    // Unbuffered: Qt would fill a 16 KB read buffer at the first look into
+    // the file, and that look is made while Qt holds the lock of its reader
+    // plugins. Qt's code there is not built to unwind: a std::bad_alloc
+    // thrown through it left the lock taken, and every later picture waited
+    // on it for ever. It costs read calls: 4,251 instead of 745 for a 10 MB
+    // PNG and a 13 MB TIFF, milliseconds beside their analysis.
     QFile file;
-    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(handle);
         failure = "the file cannot be opened";
         return {};
@@ -219,7 +233,7 @@ QImage Decode(const std::string& name, std::string& failure) {
     // Every look into the file, the decoder's included, is at the file behind
     // this one handle: a file renamed, deleted or replaced meanwhile is still
     // read whole. One cut short or written anew in place is caught afterwards.
-    QImage picture = ReadByContentThenExtension(file, name, FileBytes(handle, info.st_size), failure);
+    QImage picture = ReadByContentThenExtension(file, name, FileBytes(handle, info.st_size), failure, stated);
     if (!picture.isNull() && ChangedSince(handle, info)) {
         failure = "the file changed while it was being read";
         return {};
@@ -248,11 +262,21 @@ void CopyRows(const QImage& rows, int count, int destTop, uint32_t alphaBits, Bi
     }
 }
 
+// Rows per band of a conversion: at most 64, so that a large picture is
+// never held three times, and fewer than 2^17 pixels, below which Qt
+// converts on the calling thread. From there on it splits the work over its
+// shared pool and waits for every part, which would hang for ever when the
+// pool cannot start a thread.
+int BandRows(int width) {
+    constexpr int64_t kUnsplitPixels = (int64_t{1} << 17) - 1;
+    return static_cast<int>(std::clamp<int64_t>(kUnsplitPixels / std::max(width, 1), 1, 64));
+}
+
 // Copies Picture into Dest, through its colour table when it has one. The
 // alpha channel is kept only when the picture has one. Other formats are
-// converted band by band, so that a large picture is never held three times.
+// converted band by band.
 void CopyToBitmap(const QImage& picture, Bitmap32& dest) {
-    constexpr int kBandRows = 64;
+    const int bandRows = BandRows(picture.width());
     const bool ownAlpha = picture.hasAlphaChannel();
     const QImage::Format format = ownAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     const uint32_t alphaBits = ownAlpha ? 0u : 0xFF000000u;
@@ -263,8 +287,8 @@ void CopyToBitmap(const QImage& picture, Bitmap32& dest) {
         CopyRows(picture, height, 0, alphaBits, dest);
         return;
     }
-    for (int top = 0; top < height; top += kBandRows) {
-        const int count = std::min(kBandRows, height - top);
+    for (int top = 0; top < height; top += bandRows) {
+        const int count = std::min(bandRows, height - top);
         const QImage band = picture.copy(0, top, width, count).convertToFormat(format);
         if (band.isNull()) throw std::bad_alloc();
         CopyRows(band, count, top, alphaBits, dest);
@@ -287,7 +311,7 @@ void LoadPicture(const std::string& fileName, PictureHolder& holder) {
     }
     try {
         PrepareQtReaders();
-        holder.Picture = Decode(name, holder.Failure);
+        holder.Picture = Decode(name, holder.Failure, holder.StatedSize);
     } catch (const std::bad_alloc&) {
         throw;  // not the picture's fault: the caller says so
     } catch (const std::exception& error) {
@@ -301,15 +325,19 @@ void LoadPicture(const std::string& fileName, PictureHolder& holder) {
 void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure) {
     dest.SetSize(0, 0);
     PictureHolder holder;
-    LoadPicture(fileName, holder);
+    try {
+        LoadPicture(fileName, holder);
+    } catch (const std::bad_alloc&) {
+        if (!holder.StatedSize.isValid()) throw;
+        throw Error(MemoryFailure(holder.StatedSize.width(), holder.StatedSize.height()));
+    }
     failure = holder.Failure;
     if (holder.Picture.isNull()) return;
     try {
         CopyToBitmap(holder.Picture, dest);
     } catch (const std::bad_alloc&) {
         dest.SetSize(0, 0);
-        throw Error("there is not enough memory to analyse this picture (" +
-                    SizeText(holder.Picture.width(), holder.Picture.height()) + ")");
+        throw Error(MemoryFailure(holder.Picture.width(), holder.Picture.height()));
     }
 }
 

@@ -26,8 +26,9 @@ void LoadPicture32(const std::string& fileName, Bitmap32& dest);
 // pixels)" (also for a picture hidden in an icon file) or "the file changed
 // while it was being read". Dest may hold a part of a damaged picture even
 // with a failure.
-// Only a lack of memory raises: std::bad_alloc, or while copying the
-// decoded picture an Error that says how large it is.
+// Only a lack of memory raises: an Error that says how large the picture
+// is ("there is not enough memory to analyse this picture (W x H
+// pixels)") once its size is known, std::bad_alloc before.
 void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& failure);
 
 // What one load produced: the decoded picture (null when nothing was
@@ -35,6 +36,9 @@ void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& fai
 struct PictureHolder {
     QImage Picture;
     std::string Failure;
+    // The size the file's header gives, when a reader told it (also when
+    // the decoding then ran out of memory); invalid otherwise.
+    QSize StatedSize;
 };
 
 // The decoding step of LoadPicture32: removes double quotes from FileName,
