@@ -24,6 +24,7 @@
 #include "analysis/map/ResultColours.h"
 #include "analysis/table/ExportStat.h"
 #include "batch/PictSt.h"
+#include "common/FormatFixtures.h"
 #include "common/JpegFixtures.h"
 #include "common/PictureFixtures.h"
 #include "common/QueuedPicture.h"
@@ -83,6 +84,7 @@ protected:
         environment.insert("TMPDIR", QString::fromStdString(folder.File("tmp")));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         for (const QString& name : unsetVariables) environment.remove(name);
+        for (const auto& [name, value] : setVariables) environment.insert(name, value);
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(120000)) << "did not finish";
@@ -104,7 +106,8 @@ protected:
     }
 
     test::TempFolder folder;
-    QStringList unsetVariables;  // taken out of the program's environment
+    QStringList unsetVariables;                             // taken out of the program's environment
+    std::vector<std::pair<QString, QString>> setVariables;  // added to it
 };
 
 TEST_F(ScoreToolTest, PrintsOneLinePerPictureInTheOrderGivenAndCleansUp) {
@@ -178,6 +181,32 @@ TEST_F(ScoreToolTest, PicturesQtReadsScoreAsInTheWholeAnalysis) {
         ASSERT_EQ(std::from_chars(meanText.data(), meanText.data() + meanText.size(), mean).ec, std::errc());
         const double expected = Analyse(names[static_cast<qsizetype>(i)].toStdString())->MeanScore;
         EXPECT_EQ(std::bit_cast<uint64_t>(mean), std::bit_cast<uint64_t>(expected)) << lines[i];
+    }
+}
+
+// The libraries of the other formats are loaded with the first picture that
+// needs them, as the dynamic loader's own account of the run shows: a JPEG
+// loads none of the program's loadable parts.
+TEST_F(ScoreToolTest, APictureLoadsOnlyThePartsItsFormatNeeds) {
+    const QImage picture = test::MakeTestPicture(75, 50, 4).ToImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("c.png"))));
+    folder.Write("c.pcx", test::MagickEncode(picture, "PCX"));
+    struct Case {
+        const char* name;
+        bool magick;  // GraphicsMagick's part and library
+        bool tiff;    // the part that sends libtiff's messages to the log
+    };
+    const Case cases[] = {{"a.jpg", false, false}, {"c.png", false, true}, {"c.pcx", true, true}};
+    setVariables = {{"LD_DEBUG", "files"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Run({c.name});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(Lines(run.out).size(), 1u);
+        ASSERT_NE(run.err.find("libQt6Core.so.6"), std::string::npos) << "the loader's account is missing";
+        EXPECT_EQ(run.err.find("/magick-formats.so") != std::string::npos, c.magick);
+        EXPECT_EQ(run.err.find("libGraphicsMagick") != std::string::npos, c.magick);
+        EXPECT_EQ(run.err.find("/tiff-messages.so") != std::string::npos, c.tiff);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "batch/PictSt.h"
+#include "common/FormatFixtures.h"
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
 #include "util/func.h"
@@ -86,6 +87,8 @@ TEST_F(InstallTest, EveryFileGoesToItsStandardPlace) {
     std::set<QString> expected = {
         "/usr/bin/orlenta",
         "/usr/bin/orlenta-score",
+        "/usr/" ORLENTA_MODULE_INSTALL_DIR "/magick-formats.so",
+        "/usr/" ORLENTA_MODULE_INSTALL_DIR "/tiff-messages.so",
         "/usr/share/applications/" + kId + ".desktop",
         "/usr/share/metainfo/" + kId + ".metainfo.xml",
         "/usr/share/icons/hicolor/scalable/apps/" + kId + ".svg",
@@ -127,6 +130,11 @@ TEST_F(InstallTest, EveryLibraryOfTheProgramsIsFound) {
         EXPECT_TRUE(ldd.out.contains("libQt6Core.so.6 => /")) << ldd.out.toStdString();
         EXPECT_FALSE(ldd.out.contains("not found")) << ldd.out.toStdString();
     }
+    for (const char* part : {"magick-formats.so", "tiff-messages.so"}) {
+        const Finished ldd = Start("ldd", {Staged("/usr/" ORLENTA_MODULE_INSTALL_DIR "/") + part});
+        EXPECT_EQ(ldd.exitCode, 0) << part;
+        EXPECT_FALSE(ldd.out.contains("not found")) << ldd.out.toStdString();
+    }
 }
 
 TEST_F(InstallTest, TheInstalledScoringToolScoresAPicture) {
@@ -155,6 +163,49 @@ TEST_F(InstallTest, TheInstalledScoringToolScoresAPicture) {
     EXPECT_EQ(columns[2], picture.FileName);
     EXPECT_EQ(columns[3], QString::fromStdString(FormatFixed(picture.Sharpest.score, 2)));
     EXPECT_EQ(columns[4], QString::fromStdString(FormatFixed(picture.SharpShare * 100.0, 0)) + "%");
+}
+
+// A Truevision picture of Picture: uncompressed, 24 bits, top row first.
+std::string TargaOf(const QImage& picture) {
+    const int width = picture.width(), height = picture.height();
+    std::string bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const int side : {width, height}) bytes += {static_cast<char>(side & 0xFF), static_cast<char>(side >> 8)};
+    bytes += {24, 0x20};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            bytes +=
+                {static_cast<char>(qBlue(pixel)), static_cast<char>(qGreen(pixel)), static_cast<char>(qRed(pixel))};
+        }
+    return bytes;
+}
+
+// The formats read by the program's own decoder (Targa), by its loadable
+// part of GraphicsMagick (PCX) and by Qt's reader over libtiff (TIFF), from
+// the installed program and its installed parts: the same pixels in each,
+// so the same score.
+TEST_F(InstallTest, TheInstalledScoringToolReadsTheOtherFormats) {
+    test::TempFolder pictures;
+    const QImage picture = test::MakeTestPicture(75, 50, 4).ToImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(picture.save(QString::fromStdString(pictures.File("c.tiff"))));
+    pictures.Write("c.pcx", test::MagickEncode(picture, "PCX"));
+    pictures.Write("c.tga", TargaOf(picture));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", QString::fromStdString(pictures.Path()));
+    const QStringList names = {"c.tga", "c.pcx", "c.tiff"};
+    QStringList paths;
+    for (const QString& name : names) paths << QString::fromStdString(pictures.File(name.toStdString()));
+    const Finished run = Start(Staged("/usr/bin/orlenta-score"), paths, environment);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QStringList columns = lines[i].split(u'\t');
+        ASSERT_EQ(columns.size(), 5) << lines[i].toStdString();
+        EXPECT_EQ(columns[2], paths[i]);
+        EXPECT_EQ(columns[0], lines[0].section(u'\t', 0, 0)) << lines[i].toStdString();
+    }
 }
 
 TEST_F(InstallTest, TheManualPagesSayWhatHelpSays) {

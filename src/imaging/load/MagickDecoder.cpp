@@ -1,34 +1,22 @@
 #include "imaging/load/MagickDecoder.h"
 
-// clang-format off
-#include <magick/api.h>
-// clang-format on
-#include <unistd.h>
-
-#include <cstring>
-#include <memory>
-#include <mutex>
+#include <QImage>
 #include <new>
 #include <optional>
-#include <vector>
 
-#include "imaging/bitmap/PictureLimits.h"
 #include "imaging/load/LoadFailures.h"
 #include "imaging/load/MagickHeaders.h"
+#include "imaging/load/MagickModule.h"
 #include "util/Errors.h"
 #include "util/Log.h"
+#include "util/ProgramModules.h"
 
 namespace orlenta {
 
 namespace {
 
 constexpr int32_t kLogLevel = 5;
-
-// The library's readers this program uses, by the library's names. Every
-// other reader and writer is removed when the library starts, so that no
-// content can ever lead it to a format (or an outside helper program) of
-// its own choosing.
-const char* const kKeptCoders[] = {"PCX", "SGI", "PCD", "PCDS", "CUT"};
+constexpr size_t kReasonSize = 512;
 
 const char* CoderOf(PictureFormat format) {
     switch (format) {
@@ -40,84 +28,67 @@ const char* CoderOf(PictureFormat format) {
     }
 }
 
-void LogMessage(ExceptionType, const char* reason, const char* description) {
-    std::string text = "GraphicsMagick: ";
-    text += reason ? reason : "";
-    if (description && *description) text += std::string(" (") + description + ")";
-    WriteLog(text, kLogLevel);
-}
-
-// The library calls this when it cannot go on at all (its own start-up or
-// locks failed) and must not be returned to. It would end the process; the
-// error goes up to the loader's guard instead, through the library's frames
-// (built with unwind tables, as everything on this platform is).
-__attribute__((noreturn)) void RaiseFatal(const ExceptionType severity, const char* reason, const char* description) {
-    LogMessage(severity, reason, description);
-    throw Error(std::string("GraphicsMagick: ") + (reason ? reason : "fatal error"));
-}
-
-void KeepOnlyOurCoders() {
-    ExceptionInfo exception;
-    GetExceptionInfo(&exception);
-    MagickInfo** all = GetMagickInfoArray(&exception);
-    std::vector<std::string> unwanted;
-    for (MagickInfo** entry = all; entry && *entry; ++entry) {
-        const std::string name = (*entry)->name;
-        bool keep = false;
-        for (const char* kept : kKeptCoders) keep = keep || name == kept;
-        if (!keep) unwanted.push_back(name);
+void LogLine(const char* line) noexcept {
+    try {
+        WriteLog(line, kLogLevel);
+    } catch (...) {
+        // A line the log cannot take is lost, not the picture.
     }
-    MagickFree(all);
-    DestroyExceptionInfo(&exception);
-    for (const std::string& name : unwanted) UnregisterMagickInfo(name.c_str());
 }
 
-// Limits at the program's own: a picture above them is refused before its
-// pixels are allocated, and nothing spills into temporary files on disk.
-// Pixels are held at 16 bits a channel (8 bytes a pixel), with a margin for
-// the readers' own buffers.
-void SetLimits() {
-    constexpr int64_t kBytesPerPixel = 8;
-    constexpr int64_t kMemoryBytes = kMaxPicturePixels * kBytesPerPixel + 256 * 1024 * 1024;
-    SetMagickResourceLimit(PixelsResource, kMaxPicturePixels);
-    SetMagickResourceLimit(WidthResource, kMaxPictureSide);
-    SetMagickResourceLimit(HeightResource, kMaxPictureSide);
-    SetMagickResourceLimit(MemoryResource, kMemoryBytes);
-    SetMagickResourceLimit(MapResource, kMemoryBytes);
-    SetMagickResourceLimit(DiskResource, 0);
-    // The program runs its own threads; one picture is decoded on one.
-    SetMagickResourceLimit(ThreadsResource, 1);
+// The part's calls, started; null with Failure saying why when the part
+// cannot be loaded or the library cannot start.
+const OrlentaMagickCalls* StartedCalls(std::string& failure) {
+    std::string why;
+    auto entry = reinterpret_cast<const OrlentaMagickCalls* (*)()>(
+        ProgramModuleEntry(kOrlentaMagickModule, kOrlentaMagickEntry, why));
+    const OrlentaMagickCalls* calls = entry ? entry() : nullptr;
+    if (calls && calls->version != kOrlentaMagickVersion) why = "it belongs to another version of the program";
+    if (!why.empty() || !calls) {
+        failure = "the part of this program that reads this format could not be loaded (" + why + ")";
+        return nullptr;
+    }
+    char reason[kReasonSize] = {};
+    if (calls->start(LogLine, reason, sizeof reason) != kMagickOk) throw Error(reason);
+    return calls;
 }
 
-struct ImageDeleter {
-    void operator()(Image* image) const { DestroyImageList(image); }
-};
-struct InfoDeleter {
-    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+// Where the part puts the picture: a bitmap of the loader's own, refused
+// above the picture limits, or when there is no memory for it.
+struct Target {
+    QImage picture;
+    std::string sizeFailure;
+    bool outOfMemory = false;
 };
 
-// Why the library's exception means no picture, in the loader's words.
-std::string ReasonOf(const ExceptionInfo& exception, const std::optional<PictureSize>& stated) {
-    if (exception.severity == ResourceLimitError && stated) {
-        std::string size = SizeFailure(stated->Width, stated->Height);
-        if (!size.empty()) return size;
-    }
-    if (exception.severity == ResourceLimitError) return "the picture could not be decoded (not enough memory)";
-    if (exception.severity == MissingDelegateError) return kUnknownFormat;
-    return kDamaged;
-}
-
-QImage ToQImage(Image* image, ExceptionInfo& exception) {
-    if (image->colorspace != RGBColorspace && !TransformColorspace(image, RGBColorspace)) return {};
-    QImage picture(static_cast<int>(image->columns), static_cast<int>(image->rows),
-                   image->matte ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (picture.isNull()) throw std::bad_alloc();
+unsigned char* TargetPixels(void* context, uint32_t width, uint32_t height, int32_t alpha) noexcept {
+    auto& target = *static_cast<Target*>(context);
+    target.sizeFailure = SizeFailure(width, height);
+    if (!target.sizeFailure.empty()) return nullptr;
     // Qt's 32-bit formats hold each pixel as B, G, R, A bytes in memory
     // order on little-endian machines, with no padding between rows.
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the pixel order below is little-endian");
-    if (!DispatchImage(image, 0, 0, image->columns, image->rows, "BGRA", CharPixel, picture.bits(), &exception))
-        return {};
-    return picture;
+    try {
+        target.picture = QImage(static_cast<int>(width), static_cast<int>(height),
+                                alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    } catch (...) {
+        target.picture = QImage();
+    }
+    target.outOfMemory = target.picture.isNull();
+    return target.outOfMemory ? nullptr : target.picture.bits();
+}
+
+// Why the library's result means no picture, in the loader's words.
+std::string ReasonOf(int32_t result, const Target& target, const std::optional<PictureSize>& stated) {
+    switch (result) {
+        case kMagickResourceLimit:
+            if (stated && !SizeFailure(stated->Width, stated->Height).empty())
+                return SizeFailure(stated->Width, stated->Height);
+            return "the picture could not be decoded (not enough memory)";
+        case kMagickUnknownFormat: return kUnknownFormat;
+        case kMagickNoPixels: return target.sizeFailure.empty() ? kDamaged : target.sizeFailure;
+        default: return kDamaged;
+    }
 }
 
 // A name that opens the file behind Handle, so that the library reads the
@@ -126,20 +97,9 @@ std::string OwnName(int handle) { return "/proc/self/fd/" + std::to_string(handl
 
 }  // namespace
 
-void StartMagick() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The program keeps its own signal handling.
-        ExceptionInfo exception;
-        GetExceptionInfo(&exception);
-        InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
-        DestroyExceptionInfo(&exception);
-        SetErrorHandler(LogMessage);
-        SetWarningHandler(LogMessage);
-        SetFatalErrorHandler(RaiseFatal);
-        KeepOnlyOurCoders();
-        SetLimits();
-    });
+bool StartMagick() {
+    std::string failure;
+    return StartedCalls(failure) != nullptr;
 }
 
 bool MagickReads(PictureFormat format) { return CoderOf(format) != nullptr; }
@@ -165,34 +125,16 @@ QImage DecodeWithMagick(PictureFormat format, const FileBytes& file, std::string
         failure = kDamaged;
         return {};
     }
-    StartMagick();
-    std::unique_ptr<ImageInfo, InfoDeleter> info(CloneImageInfo(nullptr));
-    // "CODER:name" makes the library use that reader whatever the content.
-    const std::string name = std::string(coder) + ":" + OwnName(file.Handle());
-    if (name.size() >= sizeof(info->filename)) {
-        failure = kUnknownFormat;
-        return {};
-    }
-    std::strcpy(info->filename, name.c_str());
-    std::strcpy(info->magick, coder);
-    info->affirm = MagickTrue;
-    ExceptionInfo exception;
-    GetExceptionInfo(&exception);
-    std::unique_ptr<Image, ImageDeleter> image(ReadImage(info.get(), &exception));
-    QImage picture;
-    if (!image || exception.severity >= ErrorException || exception.severity == CorruptImageWarning) {
-        if (exception.severity != UndefinedException)
-            LogMessage(exception.severity, exception.reason, exception.description);
-        failure = image ? std::string(kDamaged) : ReasonOf(exception, stated);
-    } else if (std::strcmp(image->magick, coder) != 0) {
-        failure = kUnknownFormat;
-    } else {
-        failure = SizeFailure(image->columns, image->rows);
-        if (failure.empty()) picture = ToQImage(image.get(), exception);
-        if (failure.empty() && picture.isNull()) failure = kDamaged;
-    }
-    DestroyExceptionInfo(&exception);
-    return failure.empty() ? picture : QImage();
+    const OrlentaMagickCalls* calls = StartedCalls(failure);
+    if (!calls) return {};
+    Target target;
+    char reason[kReasonSize] = {};
+    const int32_t result =
+        calls->decode(coder, OwnName(file.Handle()).c_str(), TargetPixels, &target, reason, sizeof reason);
+    if (result == kMagickFatal) throw Error(reason);
+    if (result == kMagickNoMemory || target.outOfMemory) throw std::bad_alloc();
+    failure = result == kMagickOk ? std::string() : ReasonOf(result, target, stated);
+    return failure.empty() ? std::move(target.picture) : QImage();
 }
 
 }  // namespace orlenta

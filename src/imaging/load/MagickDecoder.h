@@ -1,9 +1,10 @@
 #pragma once
 // The formats read through GraphicsMagick's library: ZSoft Paintbrush,
-// SGI, Kodak Photo-CD and Dr. Halo. The library
-// stays behind this one unit: it is started once with only these readers
-// left registered, its limits set to the program's picture limits, and its
-// messages go to the log, never to the terminal.
+// SGI, Kodak Photo-CD and Dr. Halo. The library lives in a loadable part of
+// the program (magick-formats.so, beside the program's other parts), loaded
+// with the first picture that needs it, so that no other picture pays for
+// its start; without that part these formats are refused with the reason
+// and every other picture reads as before.
 #include <QImage>
 #include <string>
 
@@ -20,8 +21,9 @@ bool MagickReads(PictureFormat format);
 // picture limits before the library sees the file.
 QImage DecodeWithMagick(PictureFormat format, const FileBytes& file, std::string& failure);
 
-// Starts the library once (safe to call from any thread, any number of
-// times). The tests call it before using the library's writers.
-void StartMagick();
+// Loads the part and starts the library once (safe to call from any
+// thread, any number of times); false when the part cannot be loaded. The
+// tests call it before using the library's writers.
+bool StartMagick();
 
 }  // namespace orlenta

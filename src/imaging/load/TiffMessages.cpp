@@ -1,14 +1,9 @@
 #include "imaging/load/TiffMessages.h"
 
-#include <tiffio.h>
-
-#include <cstdarg>
-#include <cstdint>
-#include <cstdio>
 #include <mutex>
-#include <string>
 
 #include "util/Log.h"
+#include "util/ProgramModules.h"
 
 namespace orlenta {
 
@@ -17,22 +12,40 @@ namespace {
 // The level of the loader's other lines about a picture.
 constexpr int32_t kLogLevel = 5;
 
-void LogTiffMessage(const char* module, const char* format, va_list arguments) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    std::string line = "TIFF: ";
-    if (module && *module) line += std::string(module) + ": ";
-    WriteLog(line + text, kLogLevel);
+void LogLine(const char* line) noexcept {
+    try {
+        WriteLog(line, kLogLevel);
+    } catch (...) {
+        // A line the log cannot take is lost, not the picture.
+    }
+}
+
+// LastFailure: the reason last logged, so that a missing part is said once.
+bool Route(std::string& lastFailure) {
+    std::string failure;
+    auto entry = reinterpret_cast<OrlentaTiffRoute (*)()>(
+        ProgramModuleEntry(kTiffMessagesModule, "OrlentaTiffMessagesRoute", failure));
+    if (!entry) {
+        if (failure != lastFailure)
+            WriteLog("libtiff's messages cannot be kept off the terminal: " + failure, kLogLevel);
+        lastFailure = failure;
+        return false;
+    }
+    entry()(LogLine);
+    return true;
 }
 
 }  // namespace
 
-void RouteTiffMessagesToLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TIFFSetErrorHandler(LogTiffMessage);
-        TIFFSetWarningHandler(LogTiffMessage);
-    });
+bool RouteTiffMessagesToLog() {
+    // Tried again until it works: the part's folder is fixed for the
+    // program, but not for its tests.
+    static std::mutex mutex;
+    static bool routed = false;
+    static std::string lastFailure;
+    const std::lock_guard lock(mutex);
+    if (!routed) routed = Route(lastFailure);
+    return routed;
 }
 
 }  // namespace orlenta
