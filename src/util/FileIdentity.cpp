@@ -8,4 +8,9 @@ FileIdentity IdentityOf(const struct stat& status) {
             static_cast<int64_t>(status.st_mtim.tv_nsec)};
 }
 
+bool FileUnchanged(int descriptor, const FileIdentity& identity) {
+    struct stat now {};
+    return ::fstat(descriptor, &now) == 0 && IdentityOf(now) == identity;
+}
+
 }  // namespace orlenta

@@ -23,5 +23,8 @@ struct FileIdentity {
 };
 
 FileIdentity IdentityOf(const struct stat& status);
+// Whether the file open as Descriptor still has Identity: false when it was
+// cut short or written anew since, or cannot be asked.
+bool FileUnchanged(int descriptor, const FileIdentity& identity);
 
 }  // namespace orlenta

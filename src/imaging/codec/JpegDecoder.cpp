@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/bitmap/PictureLimits.h"
+#include "util/FileIdentity.h"
 
 namespace orlenta {
 
@@ -137,10 +138,6 @@ bool JpegSource::Decodable() const {
     return (frame.channels == 1 || frame.channels == 3) && PictureSizeAllowed(frame.width, frame.height);
 }
 
-bool JpegSource::Unchanged() const {
-    struct stat now {};
-    return ::fstat(::fileno(file_.get()), &now) == 0 && now.st_size == opened_.st_size &&
-           now.st_mtim.tv_sec == opened_.st_mtim.tv_sec && now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
-}
+bool JpegSource::Unchanged() const { return FileUnchanged(::fileno(file_.get()), IdentityOf(opened_)); }
 
 }  // namespace orlenta

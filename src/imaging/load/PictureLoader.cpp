@@ -31,6 +31,7 @@
 #include "imaging/load/PictureCompleteness.h"
 #include "imaging/load/TiffMessages.h"
 #include "util/Errors.h"
+#include "util/FileIdentity.h"
 #include "util/func.h"
 
 namespace orlenta {
@@ -194,11 +195,7 @@ QImage ReadByContentThenExtension(QFile& file, const std::string& name, const Fi
 
 // True when the file's content was changed (cut short, or written anew) since
 // Before was taken. Moving or renaming it changes nothing that is compared.
-bool ChangedSince(int handle, const struct stat& before) {
-    struct stat now {};
-    return ::fstat(handle, &now) != 0 || now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-           now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
-}
+bool ChangedSince(int handle, const struct stat& before) { return !FileUnchanged(handle, IdentityOf(before)); }
 
 // Opens Name without following it into a pipe or a device (which could
 // block the reader forever) and decodes it. Stated becomes the size the
