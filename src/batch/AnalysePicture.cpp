@@ -24,12 +24,12 @@ void ExportTrainingRows(TSharpPic& picture) {
 
 }  // namespace
 
-void AnalysePicture(TSharpPic& picture) {
+void AnalysePicture(TSharpPic& picture, const std::function<void()>& firstStageDone) {
     // Start holds the picture's lock itself. The export reads the file name,
     // which Rename may change on the main thread the moment Start is done,
     // so it holds the lock too (and Compact along with it).
     try {
-        picture.Start();
+        picture.Start(firstStageDone);
         std::lock_guard hold(picture.Lock);
         ExportTrainingRows(picture);
     } catch (...) {

@@ -4,11 +4,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "batch/BatchTrace.h"
 #include "util/Errors.h"
 #include "util/HappensBefore.h"
+#include "util/Turnstile.h"
 
 namespace orlenta {
 
@@ -32,7 +36,14 @@ QString TableFailureText(const QString& fileName, const QString& reason) {
     return QStringLiteral("%1 was analysed, but its training rows could not be written\n\n%2").arg(fileName, reason);
 }
 
+BatchQueue::StagedJob BatchQueue::InOneStage(Job job) {
+    return [job = std::move(job)](TSharpPic& picture, const StageDone&) { job(picture); };
+}
+
 BatchQueue::BatchQueue(Job job, int thumbWidth, int thumbHeight, QObject* parent)
+    : BatchQueue(InOneStage(std::move(job)), thumbWidth, thumbHeight, parent) {}
+
+BatchQueue::BatchQueue(StagedJob job, int thumbWidth, int thumbHeight, QObject* parent)
     : QObject(parent), job_(std::move(job)), thumbWidth_(thumbWidth), thumbHeight_(thumbHeight) {}
 
 BatchQueue::~BatchQueue() { Shutdown(); }
@@ -85,39 +96,95 @@ void BatchQueue::FailWaitingPictures() {
     EmitProgress();
 }
 
+// What the lanes of one run share. Pictures are taken under FirstStage, the
+// lock of the lane whose picture is being read, so they are taken in the
+// list's order; Ends lets each picture end in the order it was taken.
+struct BatchQueue::Lanes {
+    std::mutex firstStage;
+    Turnstile ends;
+    size_t taken = 0;  // the pictures taken so far (under firstStage)
+    int next = 0;      // where the next look at the list begins (under firstStage)
+    bool secondTried = false;
+    std::thread second;
+};
+
 void BatchQueue::JvThreadLoadsExecute() {
-    int i = 0;
-    // The count is read anew every time, so names added during the run are
-    // taken up by it.
-    for (; i < list_.Count() && !abandon_; ++i) {
-        TSharpPic& picture = list_[i];
-        if (picture.State != kStateWait) continue;
-        TraceBatchEvent(kTraceTaken, i);
-        RunJob(picture, i);
+    Lanes lanes;
+    lanes.secondTried = lanes_ < 2;
+    RunLane(lanes);
+    if (lanes.second.joinable()) lanes.second.join();
+}
+
+// The next waiting picture, or -1 when the run has none left (under the
+// first stage's lock). The count is read anew every time, so names added
+// during the run are taken up by it.
+int BatchQueue::TakeWaitingPicture(Lanes& lanes) {
+    for (; lanes.next < list_.Count() && !abandon_; ++lanes.next) {
+        if (list_[lanes.next].State != kStateWait) continue;
+        TraceBatchEvent(kTraceTaken, lanes.next);
+        return lanes.next++;
+    }
+    seenCount_.store(lanes.next);
+    return -1;
+}
+
+// The second lane starts with the first picture's first stage done (under
+// the first stage's lock); without a thread the one lane does it all.
+void BatchQueue::StartSecondLane(Lanes& lanes) {
+    if (lanes.secondTried) return;
+    lanes.secondTried = true;
+    try {
+        lanes.second = std::thread([this, &lanes] { RunLane(lanes); });
+    } catch (const std::system_error&) {
+    }
+}
+
+void BatchQueue::RunLane(Lanes& lanes) {
+    for (;;) {
+        std::unique_lock firstStage(lanes.firstStage);
+        const int index = TakeWaitingPicture(lanes);
+        if (index < 0) return;
+        std::optional<Turnstile::Pass> turn;
+        const StageDone firstStageDone = [&, ticket = lanes.taken++] {
+            if (turn) return;
+            StartSecondLane(lanes);
+            firstStage.unlock();
+            turn.emplace(lanes.ends, ticket);
+        };
+        const std::optional<Failure> failure = RunJob(list_[index], firstStageDone);
+        firstStageDone();
         processed_.fetch_add(1);
+        if (failure) Report(index, *failure);
         if (StopRequested || abandon_) continue;
         // The main thread waits for this thread only in WaitForWorker, which
         // serves this very call while it waits; so this cannot deadlock.
         QMetaObject::invokeMethod(this, &BatchQueue::ShowFinishedPictures, Qt::BlockingQueuedConnection);
     }
-    seenCount_.store(i);
 }
 
-void BatchQueue::RunJob(TSharpPic& picture, int index) {
+std::optional<BatchQueue::Failure> BatchQueue::RunJob(TSharpPic& picture, const StageDone& firstStageDone) {
     try {
-        job_(picture);
+        job_(picture, firstStageDone);
     } catch (const TableWriteError& e) {
-        ReportTableFailure(index, QString::fromStdString(e.what()));
+        return Failure{true, {}, QString::fromStdString(e.what())};
     } catch (const Error& e) {
-        ReportFailure(index, QString::fromUtf8(e.Kind()), QString::fromStdString(e.what()));
+        return Failure{false, QString::fromUtf8(e.Kind()), QString::fromStdString(e.what())};
     } catch (const std::bad_alloc&) {
-        ReportFailure(index, QStringLiteral("Out of memory"),
-                      QStringLiteral("There is not enough memory to analyse this picture."));
+        return Failure{false, QStringLiteral("Out of memory"),
+                       QStringLiteral("There is not enough memory to analyse this picture.")};
     } catch (const std::exception& e) {
-        ReportFailure(index, QStringLiteral("Error"), QString::fromStdString(e.what()));
+        return Failure{false, QStringLiteral("Error"), QString::fromStdString(e.what())};
     } catch (...) {
-        ReportFailure(index, QStringLiteral("Error"), QStringLiteral("Unknown error"));
+        return Failure{false, QStringLiteral("Error"), QStringLiteral("Unknown error")};
     }
+    return std::nullopt;
+}
+
+void BatchQueue::Report(int index, const Failure& failure) {
+    if (failure.tableOnly)
+        ReportTableFailure(index, failure.reason);
+    else
+        ReportFailure(index, failure.kind, failure.reason);
 }
 
 void BatchQueue::ReportFailure(int index, const QString& kind, const QString& reason) {

@@ -1,7 +1,14 @@
 #pragma once
-// The batch: the list of pictures and the one background worker that takes
-// the waiting ones through their analysis, one after the other. A picture
-// waits exactly when its State is "Wait".
+// The batch: the list of pictures and the background worker that takes the
+// waiting ones through their analysis in the list's order. A picture waits
+// exactly when its State is "Wait".
+//
+// The worker has two lanes: while one picture is drawn, stored and shown,
+// the next one may already be read and scored beside it. Each picture stays
+// on one lane from start to end; the reading and scoring runs on one lane at
+// a time (it is what takes the memory), and the pictures end (their
+// training rows, their failure reports, their showing) in the order they
+// were taken. Where no second thread can be had, one lane does it all.
 //
 // The queue lives on the main thread; every public function and every signal
 // belongs to that thread. The worker touches the main thread only through
@@ -13,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "batch/PictureList.h"
 #include "util/AnalysisOptions.h"
@@ -44,11 +52,20 @@ class BatchQueue : public QObject {
 public:
     // What the worker does with each waiting picture (normally
     // AnalysePicture). It may throw; the failure is reported and the worker
-    // goes on with the next picture.
+    // goes on with the next picture. A staged job calls FirstStageDone, on
+    // its own thread, once the picture is read and scored: from then on the
+    // next picture may be read beside the rest of this one; the call waits
+    // until the pictures taken before have ended. A plain job, or a staged
+    // one that returns without the call, lets the next picture be read only
+    // once it has returned.
     using Job = std::function<void(TSharpPic&)>;
+    using StageDone = std::function<void()>;
+    using StagedJob = std::function<void(TSharpPic&, const StageDone& firstStageDone)>;
+    static StagedJob InOneStage(Job job);
 
     // ThumbBox: the size of the strip's slots, given to every new picture.
     BatchQueue(Job job, int thumbWidth, int thumbHeight, QObject* parent = nullptr);
+    BatchQueue(StagedJob job, int thumbWidth, int thumbHeight, QObject* parent = nullptr);
     ~BatchQueue() override;  // Shutdown()
 
     TPictureList& Pictures() { return list_; }
@@ -66,6 +83,9 @@ public:
     // How a failure report reads (FailureText unless replaced).
     using FailureWording = std::function<QString(const QString& fileName, const QString& kind, const QString& reason)>;
     void SetFailureWording(FailureWording wording) { wording_ = std::move(wording); }
+    // At most Lanes pictures in work at once, 1 or 2 (2 unless set); from
+    // the next run on.
+    void SetLanes(int lanes) { lanes_ = lanes; }
     bool Running() const { return thread_ != nullptr; }
     // The thread of the run in progress (null when none): the run counts as
     // in progress until the main thread has seen its thread end.
@@ -95,8 +115,18 @@ signals:
     void RunEnded();
 
 private:
+    struct Lanes;
+    struct Failure {
+        bool tableOnly = false;  // analysed, only its training rows not written
+        QString kind;
+        QString reason;
+    };
     void JvThreadLoadsExecute();  // the worker's run: one pass over the list
-    void RunJob(TSharpPic& picture, int index);
+    void RunLane(Lanes& lanes);
+    int TakeWaitingPicture(Lanes& lanes);
+    void StartSecondLane(Lanes& lanes);
+    std::optional<Failure> RunJob(TSharpPic& picture, const StageDone& firstStageDone);
+    void Report(int index, const Failure& failure);
     void ReportFailure(int index, const QString& kind, const QString& reason);
     void ReportTableFailure(int index, const QString& reason);
     void FailWaitingPictures();  // no thread for a run could be started
@@ -105,7 +135,8 @@ private:
     void ReapThread();  // after the worker's thread has ended
     void EmitProgress();
 
-    Job job_;
+    StagedJob job_;
+    int lanes_ = 2;
     FailureWording wording_ = FailureText;
     int thumbWidth_;
     int thumbHeight_;

@@ -196,7 +196,7 @@ bool DrawAndStore(TSharpPic& pic) {
 
 // The stages after the state has become "Working". Giving up means
 // returning early; SourceBitmap goes on every way out.
-void RunStages(TSharpPic& pic) {
+void RunStages(TSharpPic& pic, const std::function<void()>& firstStageDone) {
     ReadOrientation(pic);
     // The work box holds the picture upright: a picture stored on its side
     // is fitted into the box turned likewise, then turned upright with it.
@@ -222,9 +222,15 @@ void RunStages(TSharpPic& pic) {
     if (!ReadFitScoreAndSmooth(pic, SystemPath(pic))) ReadFitScoreAndSmoothInTurn(pic);
     if (StopRequested) return;
     FindSharpSpot(pic);
-    if (!pic.ScoresOnly && !DrawAndStore(pic)) return;
+    // The first stage is over once the full-size pixels are gone: at once
+    // when the picture was read ahead, after the map otherwise (the map is
+    // drawn from them).
+    const bool pixelsGone = pic.SourceBitmap->Empty();
+    if (pixelsGone && firstStageDone) firstStageDone();
+    const bool stored = pic.ScoresOnly || DrawAndStore(pic);
     pic.SourceBitmap.reset();
-    pic.State.Set(kStateFinish);
+    if (!pixelsGone && firstStageDone) firstStageDone();
+    if (stored) pic.State.Set(kStateFinish);
 }
 
 }  // namespace
@@ -238,14 +244,14 @@ TSharpPic::~TSharpPic() {
     DeleteQuietly(MapFile);
 }
 
-void TSharpPic::Start() {
+void TSharpPic::Start(const std::function<void()>& firstStageDone) {
     std::lock_guard hold(Lock);
     if (StopRequested) return;
     State.Set(kStateWorking);
     // A failure keeps its class but names the picture: the worker reports
     // it far from here, among many pictures.
     try {
-        RunStages(*this);
+        RunStages(*this, firstStageDone);
     } catch (const Error& e) {
         RethrowNamed(e, DisplayName(*this));
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 // worker; construction and destruction on the main thread.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,8 +40,11 @@ public:
     TSharpPic(const TSharpPic&) = delete;
     TSharpPic& operator=(const TSharpPic&) = delete;
 
-    // The whole analysis of one picture (worker thread).
-    void Start();
+    // The whole analysis of one picture (worker thread). FirstStageDone,
+    // when given, is called once the picture has been read and scored and
+    // its full-size pixels are gone (on the worker, under Lock); a picture
+    // that fails or stops before that does not call it. It may wait.
+    void Start(const std::function<void()>& firstStageDone = {});
     // Releases the large buffers once the results are on disk.
     void Compact();
 

@@ -101,8 +101,11 @@ void TriageSelected(TTntForm2& form, SidecarMove move) {
 }  // namespace
 
 TTntForm2::TTntForm2(QByteArrayList startArguments, BatchQueue::Job job, QWidget* parent)
+    : TTntForm2(std::move(startArguments), BatchQueue::InOneStage(std::move(job)), parent) {}
+
+TTntForm2::TTntForm2(QByteArrayList startArguments, BatchQueue::StagedJob job, QWidget* parent)
     : QMainWindow(parent), startArguments_(std::move(startArguments)),
-      batch_(new BatchQueue(job ? std::move(job) : BatchQueue::Job(AnalysePicture), kSlot, kSlot, this)),
+      batch_(new BatchQueue(job ? std::move(job) : BatchQueue::StagedJob(AnalysePicture), kSlot, kSlot, this)),
       failures_(this) {
     BuildLayout();
     ConnectParts();

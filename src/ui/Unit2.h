@@ -45,8 +45,9 @@ public:
 
     // StartArguments: the picture names of the command line as its bytes,
     // taken 500 ms after the window opens. Job: what the worker does with
-    // each picture.
-    explicit TTntForm2(QByteArrayList startArguments, BatchQueue::Job job = nullptr, QWidget* parent = nullptr);
+    // each picture (the analysis when none is given).
+    explicit TTntForm2(QByteArrayList startArguments, BatchQueue::StagedJob job = nullptr, QWidget* parent = nullptr);
+    TTntForm2(QByteArrayList startArguments, BatchQueue::Job job, QWidget* parent = nullptr);
     ~TTntForm2() override;
 
     TPictureList& PictureList() { return batch_->Pictures(); }

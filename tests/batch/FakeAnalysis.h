@@ -7,8 +7,11 @@
 #include <QThread>
 #include <atomic>
 #include <mutex>
+#include <map>
 #include <set>
+#include <vector>
 
+#include "batch/BatchQueue.h"
 #include "batch/PictSt.h"
 #include "common/NameGate.h"
 #include "common/ThreadState.h"
@@ -43,6 +46,60 @@ private:
     QThread* mainThread_ = QThread::currentThread();
     std::atomic<bool> onMainThread_{false};
     std::atomic<pid_t> workerId_{0};
+};
+
+// A stand-in for the analysis in its two stages: the first stage passes the
+// gate under the picture's name, then records "NAME/read" (and fails there
+// for a name in Failing), tells the queue it is done, passes "NAME/rest" and
+// writes its stand-in training row. Each picture records the thread that ran
+// it.
+class StagedFakeAnalysis : public NameGate {
+public:
+    void Fail(const QString& name) {
+        std::lock_guard lock(mutex_);
+        failing_.insert(name);
+    }
+    // The rows in the order they were written, one per picture.
+    std::vector<QString> Rows() const {
+        std::lock_guard lock(mutex_);
+        return rows_;
+    }
+    pid_t ThreadOf(const QString& name) const {
+        std::lock_guard lock(mutex_);
+        const auto found = threads_.find(name);
+        return found == threads_.end() ? 0 : found->second;
+    }
+    BatchQueue::StagedJob Job() {
+        return [this](TSharpPic& picture, const BatchQueue::StageDone& firstStageDone) {
+            (*this)(picture, firstStageDone);
+        };
+    }
+
+    void operator()(TSharpPic& picture, const BatchQueue::StageDone& firstStageDone) {
+        const QString name = picture.FileName;
+        {
+            std::lock_guard lock(mutex_);
+            threads_[name] = OwnThreadId();
+        }
+        picture.State.Set(kStateWorking);
+        Pass(name);
+        Pass(name + "/read");
+        {
+            std::lock_guard lock(mutex_);
+            if (failing_.contains(name)) throw Error("cannot read " + name.toStdString());
+        }
+        firstStageDone();
+        Pass(name + "/rest");
+        std::lock_guard lock(mutex_);
+        rows_.push_back(name);
+        picture.State.Set(kStateFinish);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<QString> failing_;
+    std::vector<QString> rows_;
+    std::map<QString, pid_t> threads_;
 };
 
 }  // namespace orlenta::test

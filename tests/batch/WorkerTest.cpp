@@ -5,6 +5,7 @@
 
 #include <QtCore/qtestsupport_core.h>
 #include <sched.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -231,8 +232,12 @@ TEST_F(WorkerTest, ShutdownWhileTheWorkerWaitsForTheMainThreadEnds) {
     queue.Shutdown();
     EXPECT_FALSE(queue.Running());
     EXPECT_EQ(queue.Pictures().Count(), 0);
-    // No picture after the one in work was taken up.
-    EXPECT_EQ(fake.Order(), std::vector<QString>{"a.jpg"});
+    // No picture after the two in work was taken up (the one after a may
+    // have been, on the second lane, while a waited).
+    const std::vector<QString> order = fake.Order();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "a.jpg");
+    EXPECT_EQ(std::count(order.begin(), order.end(), QString("c.jpg")), 0);
 }
 
 // ORLENTA_TRACE_FILE set for the lifetime of the object, unset after it.
@@ -256,9 +261,10 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
     return lines;
 }
 
-// The trace a measuring script times the batch by: a picture is taken before
-// it is shown, the next one only after, a failed one is never shown, and the
-// times run forward.
+// The trace a measuring script times the batch by: pictures are taken and
+// shown in the list's order, each taken before it is shown, the next but one
+// only after it is shown (two at most are in work), a failed one is never
+// shown, and the times run forward.
 TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenAndShown) {
     test::TempFolder folder;
     const std::string trace = folder.File("trace.txt");
@@ -271,8 +277,17 @@ TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenAndShown) {
     const std::vector<TraceLine> lines = ReadTrace(trace);
     std::vector<std::pair<std::string, int>> events;
     for (const TraceLine& line : lines) events.emplace_back(line.event, line.index);
-    EXPECT_EQ(events, (std::vector<std::pair<std::string, int>>{
-                          {"taken", 0}, {"shown", 0}, {"taken", 1}, {"taken", 2}, {"shown", 2}}));
+    const auto at = [&](const std::string& event, int index) {
+        return std::find(events.begin(), events.end(), std::make_pair(event, index)) - events.begin();
+    };
+    ASSERT_EQ(events.size(), 5u);
+    for (const auto& [event, index] : {std::pair{"taken", 0}, {"taken", 1}, {"taken", 2}, {"shown", 0}, {"shown", 2}})
+        EXPECT_LT(at(event, index), 5) << event << ' ' << index;
+    EXPECT_LT(at("taken", 0), at("taken", 1));
+    EXPECT_LT(at("taken", 1), at("taken", 2));
+    EXPECT_LT(at("taken", 0), at("shown", 0));
+    EXPECT_LT(at("shown", 0), at("taken", 2));
+    EXPECT_LT(at("taken", 2), at("shown", 2));
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_LE(lines[i - 1].seconds, lines[i].seconds) << i;
 }
 

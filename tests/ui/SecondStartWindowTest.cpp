@@ -35,7 +35,7 @@ protected:
 
     // The window of this process, listening where the program looks for it.
     ui::TTntForm2& OpenListening() {
-        window = std::make_unique<ui::TTntForm2>(QByteArrayList{}, [this](TSharpPic& p) { analysis(p); });
+        window = std::make_unique<ui::TTntForm2>(QByteArrayList{}, analysis.Job());
         guard = std::make_unique<ui::InstanceGuard>(SocketPath());
         EXPECT_TRUE(guard->TryBecomePrimary());
         ui::AcceptSecondStarts(*guard, *window);
@@ -115,7 +115,7 @@ TEST_F(SecondStartWindowTest, NamesBeyondTheLimitGetOneBoxThatNamesThemAll) {
 // Failures that come while the failure box is open join it; the worker goes
 // on meanwhile (the box is answered only once it is through).
 TEST_F(SecondStartWindowTest, FailuresWhileTheBoxIsOpenJoinItAndTheWorkerNeverWaits) {
-    window = std::make_unique<ui::TTntForm2>(QByteArrayList{}, [this](TSharpPic& p) { analysis(p); });
+    window = std::make_unique<ui::TTntForm2>(QByteArrayList{}, analysis.Job());
     QStringList names;
     for (int i = 0; i < 4; ++i) names << QString::fromStdString(work.File("gone" + std::to_string(i) + ".jpg"));
     BoxAnswerer answerer([&] { return window->Batch().BatchDone() == 4 && !window->Batch().Running(); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/AnalysePicture.h"
+#include "batch/BatchQueue.h"
 #include "common/JpegFixtures.h"
 #include "common/NameGate.h"
 #include "common/TestFiles.h"
@@ -24,13 +25,19 @@ namespace orlenta::test {
 
 constexpr int kUiWait = 60000;
 
-// The real analysis, except that a picture whose name is held waits before it
-// until it is released.
+// The real analysis, in its two stages as the window runs it, except that a
+// picture whose name is held waits before it until it is released.
 class HeldAnalysis : public NameGate {
 public:
-    void operator()(TSharpPic& picture) {
+    void operator()(TSharpPic& picture, const BatchQueue::StageDone& firstStageDone) {
         Pass(picture.FileName);
-        AnalysePicture(picture);
+        AnalysePicture(picture, firstStageDone);
+    }
+    // As a job for the window.
+    BatchQueue::StagedJob Job() {
+        return [this](TSharpPic& picture, const BatchQueue::StageDone& firstStageDone) {
+            (*this)(picture, firstStageDone);
+        };
     }
 };
 
@@ -62,7 +69,7 @@ protected:
         return OpenWithBytes(bytes);
     }
     ui::TTntForm2& OpenWithBytes(const QByteArrayList& arguments) {
-        window = std::make_unique<ui::TTntForm2>(arguments, [this](TSharpPic& picture) { analysis(picture); });
+        window = std::make_unique<ui::TTntForm2>(arguments, analysis.Job());
         return *window;
     }
     // A JPEG file of Width x Height in the test's folder; its path.

@@ -24,17 +24,4 @@ void RunParallel(size_t count, int threads, const std::function<void(size_t)>& w
     loop();  // the calling thread is one of the workers
 }
 
-Turnstile::Pass::Pass(Turnstile& turnstile, size_t index) : turnstile_(turnstile) {
-    std::unique_lock lock(turnstile_.mutex_);
-    turnstile_.turnChanged_.wait(lock, [&] { return turnstile_.turn_ == index; });
-}
-
-Turnstile::Pass::~Pass() {
-    {
-        std::lock_guard lock(turnstile_.mutex_);
-        ++turnstile_.turn_;
-    }
-    turnstile_.turnChanged_.notify_all();
-}
-
 }  // namespace orlenta::score

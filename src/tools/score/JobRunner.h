@@ -2,12 +2,13 @@
 // Pictures analysed side by side, with everything that must happen in the
 // order of the command line (the printed results, the training table)
 // still happening in that order.
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include "util/Turnstile.h"
 
 namespace orlenta::score {
 
@@ -17,27 +18,8 @@ namespace orlenta::score {
 // do all the work.
 void RunParallel(size_t count, int threads, const std::function<void(size_t)>& work);
 
-// Lets index i through only after every index below it has passed. Every
-// index must pass exactly once, or those behind it wait for ever; Pass is
-// the RAII way to make sure of that.
-class Turnstile {
-public:
-    class Pass {
-    public:
-        Pass(Turnstile& turnstile, size_t index);  // waits for the turn
-        ~Pass();
-        Pass(const Pass&) = delete;
-        Pass& operator=(const Pass&) = delete;
-
-    private:
-        Turnstile& turnstile_;
-    };
-
-private:
-    std::mutex mutex_;
-    std::condition_variable turnChanged_;
-    size_t turn_ = 0;
-};
+// Where the training table's rows wait for their turn (util/Turnstile.h).
+using orlenta::Turnstile;
 
 // Collects results that arrive in any order and hands each to Deliver in the
 // order of their index, as soon as it and all before it have arrived.

@@ -6,9 +6,11 @@
 
 #include "util/AnalysisOptions.h"
 
-namespace orlenta::score {
-
+namespace orlenta {
 class Turnstile;
+}  // namespace orlenta
+
+namespace orlenta::score {
 
 // Inner cells of the grid by the colour the map gives their smoothed score.
 struct MapCellCounts {
