@@ -135,7 +135,7 @@ void BatchQueue::StartSecondLane(Lanes& lanes) {
     lanes.secondTried = true;
     try {
         lanes.second = std::thread([this, &lanes] { RunLane(lanes); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread, or no memory for its start
     }
 }
 
