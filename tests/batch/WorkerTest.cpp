@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "batch/AnalysePicture.h"
 #include "batch/BatchQueue.h"
 #include "common/JpegFixtures.h"
+#include "common/ScopedEnvironment.h"
 #include "common/TestFiles.h"
 
 namespace orlenta {
@@ -240,13 +240,6 @@ TEST_F(WorkerTest, ShutdownWhileTheWorkerWaitsForTheMainThreadEnds) {
     EXPECT_EQ(std::count(order.begin(), order.end(), QString("c.jpg")), 0);
 }
 
-// ORLENTA_TRACE_FILE set for the lifetime of the object, unset after it.
-class TraceFileSet {
-public:
-    explicit TraceFileSet(const std::string& path) { ::setenv("ORLENTA_TRACE_FILE", path.c_str(), 1); }
-    ~TraceFileSet() { ::unsetenv("ORLENTA_TRACE_FILE"); }
-};
-
 struct TraceLine {
     double seconds;
     std::string event;
@@ -268,7 +261,7 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
 TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenAndShown) {
     test::TempFolder folder;
     const std::string trace = folder.File("trace.txt");
-    TraceFileSet set(trace);
+    const test::ScopedEnvironment traced("ORLENTA_TRACE_FILE", trace);
     fake.Fail("b.jpg");
     Add({"a.jpg", "b.jpg", "c.jpg"});
     queue.StartWorker();
