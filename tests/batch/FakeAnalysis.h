@@ -6,8 +6,8 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 

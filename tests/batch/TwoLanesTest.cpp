@@ -4,10 +4,10 @@
 // without a second thread the pictures go one at a time.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QProcess>
 #include <QtCore/qtestsupport_core.h>
 #include <sched.h>
+#include <QDir>
+#include <QProcess>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -33,7 +33,8 @@ class TwoLanesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StopRequested = false;
-        QObject::connect(&queue, &BatchQueue::PictureFinished, [this](int i) { events.push_back("shown " + std::to_string(i)); });
+        QObject::connect(&queue, &BatchQueue::PictureFinished,
+                         [this](int i) { events.push_back("shown " + std::to_string(i)); });
         QObject::connect(&queue, &BatchQueue::PictureFailed,
                          [this](int i, const QString&) { events.push_back("failed " + std::to_string(i)); });
         QObject::connect(&queue, &BatchQueue::RunEnded, [this] { ++runs; });
@@ -64,6 +65,14 @@ protected:
             QThread::yieldCurrentThread();
         }
         return false;
+    }
+    // a held in its second stage, b held as its first begins, c waiting.
+    void HoldTwoInWork() {
+        fake.Hold("a.jpg/rest");
+        fake.Hold("b.jpg");
+        Add({"a.jpg", "b.jpg", "c.jpg"});
+        queue.StartWorker();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fake.Began("a.jpg/rest") && fake.Began("b.jpg"); }, kWait));
     }
     std::string State(int index) const { return std::string(queue.Pictures()[index].State.Get()); }
 
@@ -119,11 +128,7 @@ TEST_F(TwoLanesTest, AFailureWhileThePictureBeforeEndsIsReportedAfterIt) {
 }
 
 TEST_F(TwoLanesTest, AStopWithTwoPicturesInWorkEndsBothAndShowsNothing) {
-    fake.Hold("a.jpg/rest");
-    fake.Hold("b.jpg");
-    Add({"a.jpg", "b.jpg", "c.jpg"});
-    queue.StartWorker();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.Began("a.jpg/rest") && fake.Began("b.jpg"); }, kWait));
+    ASSERT_NO_FATAL_FAILURE(HoldTwoInWork());
     StopRequested = true;
     fake.ReleaseAll();
     ASSERT_TRUE(WaitUntilIdle());
@@ -135,23 +140,19 @@ TEST_F(TwoLanesTest, AStopWithTwoPicturesInWorkEndsBothAndShowsNothing) {
 TEST_F(TwoLanesTest, ProgramEndWithTwoPicturesInWorkEndsBoth) {
     // a has ended and its lane waits for the main thread to show it, b has
     // been read and waits for a; then the main thread ends the program.
-    fake.Hold("a.jpg/rest");
-    fake.Hold("b.jpg");
-    Add({"a.jpg", "b.jpg", "c.jpg"});
-    queue.StartWorker();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.Began("a.jpg/rest") && fake.Began("b.jpg"); }, kWait));
+    ASSERT_NO_FATAL_FAILURE(HoldTwoInWork());
     fake.Release("a.jpg/rest");
     // Without looking at the events, which would show a.
-    ASSERT_TRUE(WithoutEvents([&] {
-        return State(0) == kStateFinish && test::WaitUntilBlocked(fake.ThreadOf("a.jpg"));
-    }));
+    ASSERT_TRUE(
+        WithoutEvents([&] { return State(0) == kStateFinish && test::WaitUntilBlocked(fake.ThreadOf("a.jpg")); }));
     fake.Release("b.jpg");
-    ASSERT_TRUE(WithoutEvents([&] { return fake.Began("b.jpg/read") && test::WaitUntilBlocked(fake.ThreadOf("b.jpg")); }));
+    ASSERT_TRUE(
+        WithoutEvents([&] { return fake.Began("b.jpg/read") && test::WaitUntilBlocked(fake.ThreadOf("b.jpg")); }));
     queue.Shutdown();
     EXPECT_FALSE(queue.Running());
     EXPECT_EQ(queue.Pictures().Count(), 0);
-    EXPECT_EQ(fake.Order(), (std::vector<QString>{"a.jpg", "a.jpg/read", "a.jpg/rest", "b.jpg", "b.jpg/read",
-                                                  "b.jpg/rest"}));
+    EXPECT_EQ(fake.Order(),
+              (std::vector<QString>{"a.jpg", "a.jpg/read", "a.jpg/rest", "b.jpg", "b.jpg/read", "b.jpg/rest"}));
 }
 
 // The preloaded library lets no thread start once its file exists: the test
@@ -168,7 +169,8 @@ TEST_F(TwoLanesTest, WithoutASecondThreadThePicturesGoOneAtATime) {
         environment.insert("ORLENTA_NO_THREADS_ONCE_EXISTS", QString::fromStdString(folder.File("no-threads")));
         // A sanitizer's runtime would object to a library loaded ahead of
         // it, and its leak check needs a thread.
-        environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0:" + environment.value("ASAN_OPTIONS"));
+        environment.insert("ASAN_OPTIONS",
+                           "verify_asan_link_order=0:detect_leaks=0:" + environment.value("ASAN_OPTIONS"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QStringLiteral("/proc/self/exe"),
@@ -196,18 +198,6 @@ TEST_F(TwoLanesTest, WithoutASecondThreadThePicturesGoOneAtATime) {
     EXPECT_EQ(fake.ThreadOf("c.jpg"), fake.ThreadOf("a.jpg"));
 }
 
-// The current folder for the lifetime of the object.
-class InFolder {
-public:
-    explicit InFolder(const std::string& path) : saved_(QDir::currentPath()) {
-        QDir::setCurrent(QString::fromStdString(path));
-    }
-    ~InFolder() { QDir::setCurrent(saved_); }
-
-private:
-    QString saved_;
-};
-
 // The ratings of the table's rows (its last column), one per run of equal
 // ratings, in the order the rows were written.
 std::vector<double> RatingRuns(const std::string& table) {
@@ -231,7 +221,7 @@ TEST(TwoLanesRealTest, TrainingRowsFollowTheListWhenTheNextPictureIsReadAhead) {
     test::TempFolder folder;
     const char* const names[] = {"3 a.jpg", "5 b.jpg", "1 c.jpg"};
     for (const char* name : names) test::WriteGeneratedJpeg(folder.File(name), 600, 400);
-    const InFolder here(folder.Path());
+    const test::ScopedCurrentFolder here(folder.Path());
     test::NameGate gate;
     std::mutex threadLock;
     std::map<QString, pid_t> threads;

@@ -140,18 +140,6 @@ TEST_F(WorkerTest, FailureIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(runs, 1);
 }
 
-// The current folder for the lifetime of the object.
-class InFolder {
-public:
-    explicit InFolder(const std::string& path) : saved_(QDir::currentPath()) {
-        QDir::setCurrent(QString::fromStdString(path));
-    }
-    ~InFolder() { QDir::setCurrent(saved_); }
-
-private:
-    QString saved_;
-};
-
 // A table that cannot be written does not make a good picture look failed:
 // the picture is shown, and the report says that its rows were not written
 // and where.
@@ -159,7 +147,7 @@ TEST_F(WorkerTest, TableThatCannotBeWrittenIsReportedAsSuchAndThePictureIsShown)
     test::TempFolder folder;
     test::WriteJpeg(folder.File("4.5 x.jpg"), test::MakeTestPicture(40, 30));
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder.File("Stat.txt"))));
-    const InFolder here(folder.Path());
+    const test::ScopedCurrentFolder here(folder.Path());
     BatchQueue real(AnalysePicture, 96, 96);
     QObject::connect(&real, &BatchQueue::PictureFinished, [this](int i) { finished.push_back(i); });
     QObject::connect(&real, &BatchQueue::PictureFailed, [this](int i, const QString& message) {

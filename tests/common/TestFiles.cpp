@@ -1,5 +1,6 @@
 #include "common/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <csignal>
@@ -64,5 +65,11 @@ FileSizeLimit::~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &saved_);
     std::signal(SIGXFSZ, oldHandler_);
 }
+
+ScopedCurrentFolder::ScopedCurrentFolder(const std::string& folder) : saved_(QDir::currentPath()) {
+    QDir::setCurrent(QString::fromStdString(folder));
+}
+
+ScopedCurrentFolder::~ScopedCurrentFolder() { QDir::setCurrent(saved_); }
 
 }  // namespace orlenta::test

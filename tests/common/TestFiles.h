@@ -2,6 +2,7 @@
 // Helpers for tests that need files: a private temporary folder per test and
 // small pictures made on the spot.
 #include <sys/resource.h>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -27,6 +28,19 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// The current folder set to Folder for the object's lifetime, and put back
+// after.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::string& folder);
+    ~ScopedCurrentFolder();
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    QString saved_;
 };
 
 // A runtime folder of the test program's own for the object's lifetime,

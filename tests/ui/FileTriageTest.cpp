@@ -18,20 +18,10 @@
 namespace orlenta::ui {
 namespace {
 
+using test::ScopedCurrentFolder;
 using test::TempFolder;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-class ScopedCurrentFolder {
-public:
-    explicit ScopedCurrentFolder(const std::string& folder) : saved_(QDir::currentPath()) {
-        QDir::setCurrent(Q(folder));
-    }
-    ~ScopedCurrentFolder() { QDir::setCurrent(saved_); }
-
-private:
-    QString saved_;
-};
 
 TEST(BadNameTest, PutsThePrefixBeforeTheFileNamePart) {
     struct Case {
