@@ -11,12 +11,10 @@
 #include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "analysis/map/DrawMap.h"
 #include "analysis/score/ComputeScores.h"
-#include "analysis/score/SharpnessFormulaFast.h"
 #include "analysis/smooth/SmoothScores.h"
 #include "analysis/table/ExportStat.h"
 #include "batch/PictureErrors.h"
@@ -212,11 +210,6 @@ void RunStages(TSharpPic& pic) {
         pic.MapBase.reset();
     });
     if (StopRequested) return;
-    // The formula's table is made once per run, by whichever thread needs it
-    // first; with a core to spare, while the picture is read.
-    const std::jthread formula = pic.Options.threads > 1 && !pic.Options.reference
-                                     ? StartAside([] { FastCellFormula::Instance(); })
-                                     : std::jthread();
     // Read ahead, the grid is made as soon as the picture's size is known,
     // and the fit, the scores and their smoothing follow the decoder.
     if (!ReadFitScoreAndSmooth(pic, SystemPath(pic))) ReadFitScoreAndSmoothInTurn(pic);
