@@ -156,7 +156,7 @@ double ShareOfGreen(const TSharpPic& pic) {
 // The two numbers beside the mean, from the smoothed scores: one more pass
 // over the cells, a few milliseconds for 24 megapixels.
 void FindSharpSpot(TSharpPic& pic) {
-    pic.Sharpest = FindSharpSpot(pic.Cells);
+    pic.Sharpest = FindSharpSpot(pic.Cells, pic.Options.threads);
     pic.SharpShare = ShareOfGreen(pic);
     if (!pic.Sharpest.found) return;
     const int half = pic.GridStep / 2;
