@@ -148,9 +148,7 @@ void TurnPicturesUpright(TSharpPic& pic) {
 // (a count of bytes), otherwise from the scores.
 double ShareOfGreen(const TSharpPic& pic) {
     if (!pic.MapShades.Cover(pic.Cells)) return GreenShare(pic.Cells);
-    const auto& shades = pic.MapShades.shades;
-    return static_cast<double>(std::count(shades.begin(), shades.end(), uint8_t{0})) /
-           static_cast<double>(shades.size());
+    return static_cast<double>(CountShades(pic.MapShades).green) / static_cast<double>(pic.MapShades.shades.size());
 }
 
 // The two numbers beside the mean, from the smoothed scores: one more pass

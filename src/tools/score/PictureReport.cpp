@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "analysis/map/MapShades.h"
 #include "analysis/table/ExportStat.h"
 #include "batch/PictSt.h"
 #include "tools/score/JobRunner.h"
@@ -47,13 +48,11 @@ MapCellCounts CountMapCells(const TSharpPic& pic) {
         made = InnerShadesOf(pic.Cells, pic.Options.threads);
         inner = &made;
     }
-    const auto& shades = inner->shades;
-    const int64_t green = std::count(shades.begin(), shades.end(), uint8_t{0});
-    const int64_t yellow = std::count(shades.begin(), shades.end(), uint8_t{1});
+    const ShadeCounts shades = CountShades(*inner);
     MapCellCounts counts;
-    counts.green = green;
-    counts.yellow = yellow;
-    counts.red = static_cast<int64_t>(inner->shades.size()) - green - yellow;
+    counts.green = shades.green;
+    counts.yellow = shades.yellow;
+    counts.red = shades.red;
     return counts;
 }
 
