@@ -11,7 +11,7 @@
 #include "imaging/codec/PngMessages.h"
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
-#include "ui/LargeBuffers.h"
+#include "util/LargeBuffers.h"
 #include "ui/Messages.h"
 #include "ui/SecondStart.h"
 #include "ui/TerminationSignals.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         case orlenta::ui::CommandLineRequest::Version: std::fputs(orlenta::ui::VersionText().c_str(), stdout); return 0;
         case orlenta::ui::CommandLineRequest::OpenWindow: break;
     }
-    orlenta::ui::ReturnLargeBuffersAtOnce();
+    orlenta::ReturnLargeBuffersAtOnce();
     // Its stderr carries its own messages only; the libraries' go to the log.
     orlenta::SendQtMessagesToLog();
     orlenta::SendPngMessagesToLog();
