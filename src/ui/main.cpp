@@ -14,6 +14,7 @@
 #include "util/LargeBuffers.h"
 #include "ui/Messages.h"
 #include "ui/SecondStart.h"
+#include "ui/StartRoom.h"
 #include "ui/TerminationSignals.h"
 #include "ui/Translations.h"
 #include "ui/Unit2.h"
@@ -21,6 +22,17 @@
 #include "util/QtMessageLog.h"
 #include "util/SharedPoolThreads.h"
 #include "util/func.h"
+
+namespace {
+
+// Says so on stderr, in the user's language; needs an application object.
+int SayNoRoomForTheWindow() {
+    orlenta::ui::InstallTranslations(orlenta::ui::LanguageFor(QLocale::system().uiLanguages()));
+    std::fprintf(stderr, "orlenta: %s\n", orlenta::ui::text::NoRoomForTheWindow().toLocal8Bit().constData());
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Answered before anything else starts: no display is needed for these.
@@ -33,17 +45,19 @@ int main(int argc, char** argv) {
     // Its stderr carries its own messages only; the libraries' go to the log.
     orlenta::SendQtMessagesToLog();
     orlenta::SendPngMessagesToLog();
+    if (!orlenta::ui::RoomToStart()) {
+        // Far less than the window needs, enough to find the user's words.
+        const QCoreApplication words(argc, argv);
+        return SayNoRoomForTheWindow();
+    }
     QApplication app(argc, argv);
     // First, while the address space is still free: Qt's painting must never
     // wait for a thread that cannot be started later.
     const bool canPaint = orlenta::KeepSharedPoolThreads() > 0;
     orlenta::ui::SetUpAppIdentity();
     orlenta::ui::PrepareMessageIcons();
+    if (!canPaint) return SayNoRoomForTheWindow();
     orlenta::ui::InstallTranslations(orlenta::ui::LanguageFor(QLocale::system().uiLanguages()));
-    if (!canPaint) {
-        std::fprintf(stderr, "orlenta: %s\n", orlenta::ui::text::NoRoomForTheWindow().toLocal8Bit().constData());
-        return 2;
-    }
     std::setlocale(LC_NUMERIC, "C");  // QApplication took the user's locale
     orlenta::FuncUnitStart();
     orlenta::DetectCpu();
