@@ -9,6 +9,7 @@
 #include "batch/BatchTrace.h"
 #include "util/Errors.h"
 #include "util/HappensBefore.h"
+#include "util/Log.h"
 
 namespace orlenta {
 
@@ -127,7 +128,7 @@ void BatchQueue::ReportFailure(int index, const QString& kind, const QString& re
         this,
         [this, index, kind, reason] {
             if (StopRequested || abandon_) return;
-            emit PictureFailed(index, wording_(list_[index].FileName, kind, reason));
+            EmitFailure(index, wording_(list_[index].FileName, kind, reason));
         },
         Qt::QueuedConnection);
 }
@@ -137,9 +138,16 @@ void BatchQueue::ReportTableFailure(int index, const QString& reason) {
         this,
         [this, index, reason] {
             if (StopRequested || abandon_) return;
-            emit PictureFailed(index, TableFailureText(list_[index].FileName, reason));
+            EmitFailure(index, TableFailureText(list_[index].FileName, reason));
         },
         Qt::QueuedConnection);
+}
+
+void BatchQueue::EmitFailure(int index, const QString& text) {
+    // Kept in the log too, where it can be read after the box is closed.
+    WriteLog(text.toStdString(), 1);
+    TraceBatchEvent(kTraceFailed, index);
+    emit PictureFailed(index, text);
 }
 
 void BatchQueue::ShowFinishedPictures() {
