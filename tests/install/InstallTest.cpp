@@ -16,11 +16,14 @@
 #include "batch/PictSt.h"
 #include "common/FormatFixtures.h"
 #include "common/JpegFixtures.h"
+#include "common/DesktopEntry.h"
 #include "common/TestFiles.h"
 #include "util/func.h"
 
 namespace orlenta {
 namespace {
+
+using test::DesktopEntryValue;
 
 struct Finished {
     int exitCode = -1;
@@ -65,21 +68,6 @@ protected:
 
 test::TempFolder* InstallTest::folder_ = nullptr;
 Finished* InstallTest::installRun_ = nullptr;
-
-// The value of Key in the [Desktop Entry] group (QSettings would take the
-// ';' of a list for a comment).
-QString DesktopEntryValue(const QString& path, const QString& key) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    bool inGroup = false;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (line.startsWith(u'['))
-            inGroup = line == u"[Desktop Entry]";
-        else if (inGroup && line.startsWith(key + u'='))
-            return line.mid(key.size() + 1);
-    }
-    return QString();
-}
 
 const QString kId = QStringLiteral("io.github.orlenta.Orlenta");
 

@@ -8,25 +8,13 @@
 #include <QIcon>
 #include <vector>
 
+#include "common/DesktopEntry.h"
 #include "ui/AppIdentity.h"
 
 namespace orlenta::ui {
 namespace {
 
-// The value of Key in the [Desktop Entry] group (QSettings would take the
-// ';' of a list for a comment).
-QString DesktopEntryValue(const QString& path, const QString& key) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    bool inGroup = false;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (line.startsWith(u'['))
-            inGroup = line == u"[Desktop Entry]";
-        else if (inGroup && line.startsWith(key + u'='))
-            return line.mid(key.size() + 1);
-    }
-    return QString();
-}
+using test::DesktopEntryValue;
 
 TEST(AppIdentityTest, TheDesktopEntryNamedByTheProgramExistsAndExpectsItsWindowClass) {
     SetUpAppIdentity();
