@@ -122,6 +122,7 @@ void BatchQueue::RunJob(TSharpPic& picture, int index) {
 }
 
 void BatchQueue::ReportFailure(int index, const QString& kind, const QString& reason) {
+    TraceBatchEvent(kTraceFailed, index);
     // Posted, not waited for: the worker goes on while the user reads it.
     // The name is read on the main thread, which is the one that renames.
     QMetaObject::invokeMethod(
@@ -134,6 +135,7 @@ void BatchQueue::ReportFailure(int index, const QString& kind, const QString& re
 }
 
 void BatchQueue::ReportTableFailure(int index, const QString& reason) {
+    TraceBatchEvent(kTraceFailed, index);
     QMetaObject::invokeMethod(
         this,
         [this, index, reason] {
@@ -146,7 +148,6 @@ void BatchQueue::ReportTableFailure(int index, const QString& reason) {
 void BatchQueue::EmitFailure(int index, const QString& text) {
     // Kept in the log too, where it can be read after the box is closed.
     WriteLog(text.toStdString(), 1);
-    TraceBatchEvent(kTraceFailed, index);
     emit PictureFailed(index, text);
 }
 
