@@ -49,25 +49,20 @@ void BM_FormulaFastEachCell(benchmark::State& state) {
 }
 BENCHMARK(BM_FormulaFastEachCell)->Unit(benchmark::kMillisecond);
 
-void BM_FormulaFastRows(benchmark::State& state) {
-    std::vector<CellSample> cells = PhotoLikeCells();
-    const FastCellFormula& formula = FastCellFormula::Instance();
-    for (auto _ : state)
-        for (int row = 0; row < kRows; ++row)
-            formula.ScoreCells(cells.data() + static_cast<size_t>(row) * kColumns, kColumns);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size()));
-}
-BENCHMARK(BM_FormulaFastRows)->Unit(benchmark::kMillisecond);
+// The fast path's blocks of cells, a row at a time, through one of its
+// whole-row entries.
+using RowScorer = void (FastCellFormula::*)(CellSample*, int) const;
 
-void BM_FormulaExtendedRows(benchmark::State& state) {
+void BM_FormulaRows(benchmark::State& state, RowScorer scoreRow) {
     std::vector<CellSample> cells = PhotoLikeCells();
     const FastCellFormula& formula = FastCellFormula::Instance();
     for (auto _ : state)
         for (int row = 0; row < kRows; ++row)
-            formula.ScoreCellsExtended(cells.data() + static_cast<size_t>(row) * kColumns, kColumns);
+            (formula.*scoreRow)(cells.data() + static_cast<size_t>(row) * kColumns, kColumns);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size()));
 }
-BENCHMARK(BM_FormulaExtendedRows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormulaRows, fast, &FastCellFormula::ScoreCells)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormulaRows, extended, &FastCellFormula::ScoreCellsExtended)->Unit(benchmark::kMillisecond);
 
 void BM_FormulaDoubleRows(benchmark::State& state) {
     const auto kernel = static_cast<FastCellFormula::DoubleKernel>(state.range(0));

@@ -9,6 +9,9 @@
 #include <cstdlib>
 
 #include "imaging/codec/JPEG_IO.h"
+#include "imaging/load/MagickModule.h"
+#include "imaging/load/TiffMessages.h"
+#include "util/ProgramModules.h"
 #include "util/func.h"
 
 namespace orlenta::fuzz {
@@ -25,6 +28,19 @@ void StartQtOnce() {
     std::setlocale(LC_NUMERIC, "C");
     FuncUnitStart();
     DetectCpu();
+}
+
+void LoadProgramParts() {
+    const struct {
+        const char* file;
+        const char* entry;
+    } parts[] = {{kOrlentaMagickModule, kOrlentaMagickEntry}, {kTiffMessagesModule, kTiffMessagesEntry}};
+    for (const auto& part : parts) {
+        std::string failure;
+        if (ProgramModuleEntry(part.file, part.entry, failure)) continue;
+        std::fprintf(stderr, "The fuzz target cannot load the program's part %s: %s\n", part.file, failure.c_str());
+        std::exit(1);
+    }
 }
 
 const std::string& ScratchFolder() {

@@ -10,6 +10,15 @@ namespace orlenta::fuzz {
 // An offscreen QGuiApplication and the program's own start-up, once.
 void StartQtOnce();
 
+// Loads the program's loadable parts (the formats read through
+// GraphicsMagick, libtiff's messages) before the first input, or ends the
+// target saying why. A part that cannot be loaded (built without the
+// fuzzer's instrumentation, say, which leaves its sanitizer calls unbound)
+// would refuse its formats on every input, and the fuzzing would pass over
+// the part without a word. Loaded here, the parts also stand in libFuzzer's
+// list of instrumented modules at the start.
+void LoadProgramParts();
+
 // A file in a private scratch folder whose content is replaced by every
 // Write. The folder goes when the process ends normally.
 class ScratchFile {

@@ -41,6 +41,7 @@ int chosen = -1;  // index into kFormats, or -1: the first byte chooses
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     orlenta::fuzz::StartQtOnce();
+    orlenta::fuzz::LoadProgramParts();
     if (const char* name = std::getenv("ORLENTA_FUZZ_FORMAT")) {
         for (size_t i = 0; i < kFormatCount; ++i)
             if (std::strcmp(name, kFormats[i].first) == 0) chosen = static_cast<int>(i);

@@ -35,6 +35,7 @@ void Prime() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     orlenta::fuzz::StartQtOnce();
+    orlenta::fuzz::LoadProgramParts();
     Prime();
     return 0;
 }

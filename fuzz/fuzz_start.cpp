@@ -105,6 +105,7 @@ void Compare(const Outcome& fast, const Outcome& plain) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     orlenta::fuzz::StartQtOnce();
+    orlenta::fuzz::LoadProgramParts();
     return 0;
 }
 

@@ -29,13 +29,15 @@ ModuleTable& Table() {
     return table;
 }
 
-std::string ExecutableFolder() {
+// Where the program's own modules lie; empty when its own place cannot be
+// read.
+std::string ModuleFolderBesideProgram() {
     std::string path(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     if (length <= 0 || static_cast<size_t>(length) >= path.size()) return {};
     path.resize(static_cast<size_t>(length));
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash) + "/" + ORLENTA_MODULE_FOLDER;
 }
 
 Opened Open(const std::string& path, const char* symbol) {
@@ -62,8 +64,10 @@ std::string ProgramModuleFolder() {
         const std::lock_guard lock(table.mutex);
         if (!table.testFolder.empty()) return table.testFolder;
     }
-    const std::string own = ExecutableFolder();
-    return own.empty() ? own : own + "/" + ORLENTA_MODULE_FOLDER;
+    // A running program keeps its file: its place is read once, by the
+    // first caller of any thread.
+    static const std::string beside = ModuleFolderBesideProgram();
+    return beside;
 }
 
 void* ProgramModuleEntry(const std::string& fileName, const char* symbol, std::string& failure) {

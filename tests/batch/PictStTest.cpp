@@ -23,6 +23,7 @@
 #include "common/JpegFixtures.h"
 #include "common/PictureFixtures.h"
 #include "common/QueuedPicture.h"
+#include "common/ScopedEnvironment.h"
 #include "common/TestFiles.h"
 #include "common/ThreadState.h"
 #include "util/Errors.h"
@@ -344,8 +345,7 @@ TEST_F(PictStTest, WithoutATemporaryFolderStartFailsClearly) {
     test::WriteJpeg(folder.File("a.jpg"), test::MakeTestPicture(40, 30));
     auto pic = WaitingPicture(folder.File("a.jpg"));
     RemoveTempFolder();
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(folder.File("no such folder")));
+    const test::ScopedEnvironment noTemporaryFolder("TMPDIR", folder.File("no such folder"));
     try {
         pic->Start();
         ADD_FAILURE() << "no error";
@@ -354,7 +354,6 @@ TEST_F(PictStTest, WithoutATemporaryFolderStartFailsClearly) {
         EXPECT_EQ(message.rfind(folder.File("a.jpg") + ": ", 0), 0u) << message;
         EXPECT_NE(message.find("temporary"), std::string::npos) << message;
     }
-    savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
     EXPECT_EQ(pic->State.Get(), "Working");
     EXPECT_TRUE(pic->WorkFile.empty());
 }

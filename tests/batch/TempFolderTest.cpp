@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/TempFolder.h"
+#include "common/ScopedEnvironment.h"
 #include "common/TestFiles.h"
 #include "util/Errors.h"
 
@@ -72,16 +73,16 @@ TEST(TempFolderTest, AMissingSystemFolderIsAClearError) {
     RemoveTempFolder();
     test::TempFolder scratch;
     const std::string missing = scratch.File("gone");
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(missing));
-    try {
-        TempFolderPath();
-        ADD_FAILURE() << "no error";
-    } catch (const InOutError& e) {
-        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
-        EXPECT_EQ(e.Code(), ENOENT);
+    {
+        const test::ScopedEnvironment gone("TMPDIR", missing);
+        try {
+            TempFolderPath();
+            ADD_FAILURE() << "no error";
+        } catch (const InOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+            EXPECT_EQ(e.Code(), ENOENT);
+        }
     }
-    saved.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", saved);
     EXPECT_TRUE(IsFolder(TempFolderPath()));  // a later call tries again
 }
 
@@ -109,10 +110,10 @@ TEST(TempFolderTest, FoldersLeftByRunsThatDiedAreRemovedAtTheNextStart) {
     scratch.Write("target/keep.txt", "not ours to remove");
     ASSERT_EQ(::symlink(scratch.File("target").c_str(), scratch.File(link).c_str()), 0);
 
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(scratch.Path()));
-    const std::string mine = TempFolderPath();
-    saved.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", saved);
+    const std::string mine = [&] {
+        const test::ScopedEnvironment inScratch("TMPDIR", scratch.Path());
+        return TempFolderPath();
+    }();
 
     EXPECT_FALSE(IsFolder(scratch.File(dead)));
     EXPECT_TRUE(IsFolder(scratch.File(alive)));

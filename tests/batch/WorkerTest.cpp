@@ -7,7 +7,6 @@
 #include <sched.h>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "batch/AnalysePicture.h"
 #include "batch/BatchQueue.h"
 #include "common/JpegFixtures.h"
+#include "common/ScopedEnvironment.h"
 #include "common/TestFiles.h"
 
 namespace orlenta {
@@ -235,13 +235,6 @@ TEST_F(WorkerTest, ShutdownWhileTheWorkerWaitsForTheMainThreadEnds) {
     EXPECT_EQ(fake.Order(), std::vector<QString>{"a.jpg"});
 }
 
-// ORLENTA_TRACE_FILE set for the lifetime of the object, unset after it.
-class TraceFileSet {
-public:
-    explicit TraceFileSet(const std::string& path) { ::setenv("ORLENTA_TRACE_FILE", path.c_str(), 1); }
-    ~TraceFileSet() { ::unsetenv("ORLENTA_TRACE_FILE"); }
-};
-
 struct TraceLine {
     double seconds;
     std::string event;
@@ -262,7 +255,7 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
 TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenShownOrGivenUp) {
     test::TempFolder folder;
     const std::string trace = folder.File("trace.txt");
-    TraceFileSet set(trace);
+    const test::ScopedEnvironment traced("ORLENTA_TRACE_FILE", trace);
     fake.Fail("b.jpg");
     Add({"a.jpg", "b.jpg", "c.jpg"});
     queue.StartWorker();

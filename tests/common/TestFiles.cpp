@@ -33,12 +33,10 @@ std::string TempFolder::Read(const std::string& name) const { return ReadWholeFi
 RuntimeFolder::RuntimeFolder() {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
     folder_ = std::make_unique<TempFolder>();
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder_->Path()));
+    named_.Set("XDG_RUNTIME_DIR", folder_->Path());
 }
 
-RuntimeFolder::~RuntimeFolder() {
-    if (folder_) qunsetenv("XDG_RUNTIME_DIR");
-}
+RuntimeFolder::~RuntimeFolder() = default;
 
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

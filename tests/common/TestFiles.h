@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/ScopedEnvironment.h"
+
 namespace orlenta::test {
 
 // A fresh folder, removed with the object: everything in it by the file
@@ -40,6 +42,7 @@ public:
 
 private:
     std::unique_ptr<TempFolder> folder_;
+    ScopedEnvironment named_;  // goes first, before its folder
 };
 
 // Holds this process's file size limit at Bytes for its lifetime, so that a

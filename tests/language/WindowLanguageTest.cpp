@@ -22,6 +22,7 @@
 
 #include "batch/PictSt.h"
 #include "batch/PictureList.h"
+#include "common/ScopedEnvironment.h"
 #include "ui/FileTriage.h"
 #include "ui/Messages.h"
 #include "ui/ThumbStrip.h"
@@ -122,7 +123,7 @@ TEST_F(WindowTexts, TheWindowItsMenusAndItsStatusBar) {
 }
 
 TEST_F(WindowTexts, TheBoxesTheWindowShows) {
-    qputenv("ORLENTA_UPDATE_URL", "");
+    test::ScopedEnvironment update("ORLENTA_UPDATE_URL", "");
     {
         TTntForm2 window({});
         window.show();
@@ -134,13 +135,13 @@ TEST_F(WindowTexts, TheBoxesTheWindowShows) {
         EXPECT_EQ(boxes_.size(), 2u);
     }
     // The check button of a build whose server cannot be reached.
-    qputenv("ORLENTA_UPDATE_URL", "http://127.0.0.1:1/new.nfo");
+    update.Set("ORLENTA_UPDATE_URL", "http://127.0.0.1:1/new.nfo");
     {
         TTntForm2 window({});
         QTest::mouseClick(window.TntSpeedButtonFile, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return boxes_.size() == 3; }, 10000));
     }
-    qunsetenv("ORLENTA_UPDATE_URL");
+    update.Unset("ORLENTA_UPDATE_URL");
     // A picture that cannot be analysed: its box, with the reason.
     {
         TTntForm2 window({QByteArray("/nowhere/gone.JPG")});

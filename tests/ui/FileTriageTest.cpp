@@ -7,10 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <map>
-#include <optional>
 #include <string>
 
+#include "common/ScopedEnvironment.h"
 #include "common/TestFiles.h"
 #include "common/Unprivileged.h"
 #include "ui/FileTriage.h"
@@ -22,27 +21,6 @@ namespace {
 using test::TempFolder;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
-public:
-    void Set(const char* name, const std::string& value) {
-        if (!saved_.count(name))
-            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
-        qputenv(name, QByteArray::fromStdString(value));
-    }
-    ~ScopedEnv() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                qputenv(name.c_str(), *value);
-            else
-                qunsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<QByteArray>> saved_;
-};
 
 class ScopedCurrentFolder {
 public:
@@ -188,7 +166,7 @@ protected:
     std::string Trash() const { return DataHome() + "/Trash"; }
 
     TempFolder folder_;
-    ScopedEnv env_;
+    test::ScopedEnvironment env_;
 };
 
 TEST_F(MoveToTrashTest, MovesTheFileIntoTheTrashWithItsOrigin) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "common/ScopedEnvironment.h"
 #include "ui/Messages.h"
 #include "ui/UpdateChecker.h"
 
@@ -115,35 +116,8 @@ TEST(UpdateInfoTest, VersionsCompareNumberByNumberAndTheDateBreaksATie) {
     EXPECT_EQ(CompareVersions(QStringLiteral("2.0.1"), QStringLiteral("2")), 1);
 }
 
-// Sets or unsets environment variables for one test and puts them back.
-class EnvironmentFor {
-public:
-    void Set(const char* name, const QByteArray& value) {
-        Keep(name);
-        qputenv(name, value);
-    }
-    void Unset(const char* name) {
-        Keep(name);
-        qunsetenv(name);
-    }
-    ~EnvironmentFor() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-
-private:
-    void Keep(const char* name) {
-        saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-    }
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
-};
-
 TEST(UpdateSettingsTest, TheProgramsOwnValuesAndTheAddressesOfTheBuild) {
-    EnvironmentFor environment;
+    test::ScopedEnvironment environment;
     environment.Unset("ORLENTA_UPDATE_URL");
     environment.Unset("ORLENTA_RELEASES_URL");
     const UpdateSettings defaults = DefaultUpdateSettings();
@@ -155,7 +129,7 @@ TEST(UpdateSettingsTest, TheProgramsOwnValuesAndTheAddressesOfTheBuild) {
 }
 
 TEST(UpdateSettingsTest, TheEnvironmentReplacesTheBuildsAddressesEvenWithNothing) {
-    EnvironmentFor environment;
+    test::ScopedEnvironment environment;
     environment.Set("ORLENTA_UPDATE_URL", "http://127.0.0.1:8080/a/b/new.nfo?x=1#top");
     environment.Set("ORLENTA_RELEASES_URL", "https://example.org/orlenta/news");
     const UpdateSettings fromEnvironment = DefaultUpdateSettings();

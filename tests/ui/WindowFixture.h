@@ -14,6 +14,7 @@
 #include "batch/AnalysePicture.h"
 #include "common/JpegFixtures.h"
 #include "common/NameGate.h"
+#include "common/ScopedEnvironment.h"
 #include "common/TestFiles.h"
 #include "ui/Messages.h"
 #include "ui/PictureView.h"
@@ -104,22 +105,13 @@ class HomeInFolderWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        savedHome_ = qgetenv("HOME");
-        savedData_ = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", QByteArray::fromStdString(folder.Path()));
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder.File("data")));
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        qputenv("HOME", savedHome_);
-        if (savedData_.isEmpty())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData_);
+        home_.Set("HOME", folder.Path());
+        home_.Set("XDG_DATA_HOME", folder.File("data"));
     }
 
 private:
-    QByteArray savedHome_, savedData_;
+    // Put back after the window has closed (members go after TearDown).
+    ScopedEnvironment home_;
 };
 
 }  // namespace orlenta::test

@@ -7,9 +7,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <cstdlib>
 #include <optional>
 
+#include "common/ScopedEnvironment.h"
 #include "common/TestFiles.h"
 #include "util/LogPlace.h"
 
@@ -45,30 +45,6 @@ TEST(LogPlaceTest, BesideAWritableProgramUnlessItIsTheInstalledOne) {
     for (const Case& c : cases) EXPECT_EQ(LogPathFor(c.program, c.installBinDir, c.state), c.log) << c.what;
 }
 
-// Sets environment variables for one test and puts them back.
-class Environment {
-public:
-    ~Environment() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-    void Set(const std::string& name, const char* value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            ::setenv(name.c_str(), value, 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(LogPlaceTest, TheStateFolderFollowsXdgStateHomeThenHome) {
     const passwd* entry = ::getpwuid(::getuid());
     ASSERT_NE(entry, nullptr);
@@ -88,7 +64,7 @@ TEST(LogPlaceTest, TheStateFolderFollowsXdgStateHomeThenHome) {
         {nullptr, "home/a", ownHome + "/.local/state/orlenta"},
     };
     for (const Case& c : cases) {
-        Environment environment;
+        test::ScopedEnvironment environment;
         environment.Set("XDG_STATE_HOME", c.xdg);
         environment.Set("HOME", c.home);
         EXPECT_EQ(UserStateFolder(), c.folder) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "common/ScopedEnvironment.h"
 #include "common/TestFiles.h"
 #include "common/Unprivileged.h"
 #include "util/FileOps.h"
@@ -69,13 +70,13 @@ TEST_F(WriteLogTest, FirstLineCreatesTheLogAndLinesAreAppended) {
 }
 
 TEST_F(WriteLogTest, StampIsLocalTime) {
-    const char* savedZone = std::getenv("TZ");
-    const std::string zone = savedZone ? savedZone : "";
-    ::setenv("TZ", "ORL-07:30", 1);  // far from UTC, needs no zone files
-    ::tzset();
-    WriteLog("zone", 5);
-    const double age = StampAge(LogText());
-    savedZone ? ::setenv("TZ", zone.c_str(), 1) : ::unsetenv("TZ");
+    double age = 0;
+    {
+        const test::ScopedEnvironment zone("TZ", "ORL-07:30");  // far from UTC, needs no zone files
+        ::tzset();
+        WriteLog("zone", 5);
+        age = StampAge(LogText());
+    }
     ::tzset();
     EXPECT_LT(std::abs(age), 5.0);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/ScopedEnvironment.h"
 #include "common/TestFiles.h"
 
 namespace orlenta {
@@ -48,8 +49,8 @@ TEST(TestFilesTest, ATempFolderGoesWithEverythingInIt) {
 // owner's alone, as Qt wants it), gone with the object; one already named
 // stays.
 TEST(TestFilesTest, ARuntimeFolderIsMadeOnlyWhereNoneIsNamedAndGoes) {
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qunsetenv("XDG_RUNTIME_DIR");
+    test::ScopedEnvironment environment;
+    environment.Unset("XDG_RUNTIME_DIR");
     std::string made;
     {
         const test::RuntimeFolder runtime;
@@ -64,7 +65,6 @@ TEST(TestFilesTest, ARuntimeFolderIsMadeOnlyWhereNoneIsNamedAndGoes) {
     }
     EXPECT_FALSE(Exists(made));
     EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
-    if (!saved.isEmpty()) qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 }  // namespace

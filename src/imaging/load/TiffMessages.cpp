@@ -24,7 +24,7 @@ void LogLine(const char* line) noexcept {
 bool Route(std::string& lastFailure) {
     std::string failure;
     auto entry = reinterpret_cast<OrlentaTiffRoute (*)()>(
-        ProgramModuleEntry(kTiffMessagesModule, "OrlentaTiffMessagesRoute", failure));
+        ProgramModuleEntry(kTiffMessagesModule, kTiffMessagesEntry, failure));
     if (!entry) {
         if (failure != lastFailure)
             WriteLog("libtiff's messages cannot be kept off the terminal: " + failure, kLogLevel);

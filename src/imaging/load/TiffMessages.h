@@ -17,6 +17,7 @@ OrlentaTiffRoute OrlentaTiffMessagesRoute();
 namespace orlenta {
 
 inline constexpr const char* kTiffMessagesModule = "tiff-messages.so";
+inline constexpr const char* kTiffMessagesEntry = "OrlentaTiffMessagesRoute";
 
 // From the first call on, libtiff's messages go to the log. Its handlers
 // belong to the whole process, so this is done once, before Qt reads any
