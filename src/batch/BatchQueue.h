@@ -99,6 +99,8 @@ private:
     void RunJob(TSharpPic& picture, int index);
     void ReportFailure(int index, const QString& kind, const QString& reason);
     void ReportTableFailure(int index, const QString& reason);
+    // On the main thread: tells the window and the log.
+    void EmitFailure(int index, const QString& text);
     void FailWaitingPictures();  // no thread for a run could be started
     void OnThreadFinished();
     void WaitForWorker();

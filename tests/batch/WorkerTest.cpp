@@ -252,7 +252,7 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
 // The trace a measuring script times the batch by: a picture is taken before
 // it is shown, the next one only after, a failed one is never shown, and the
 // times run forward.
-TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenAndShown) {
+TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenShownOrGivenUp) {
     test::TempFolder folder;
     const std::string trace = folder.File("trace.txt");
     const test::ScopedEnvironment traced("ORLENTA_TRACE_FILE", trace);
@@ -265,7 +265,7 @@ TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenAndShown) {
     std::vector<std::pair<std::string, int>> events;
     for (const TraceLine& line : lines) events.emplace_back(line.event, line.index);
     EXPECT_EQ(events, (std::vector<std::pair<std::string, int>>{
-                          {"taken", 0}, {"shown", 0}, {"taken", 1}, {"taken", 2}, {"shown", 2}}));
+                          {"taken", 0}, {"shown", 0}, {"taken", 1}, {"failed", 1}, {"taken", 2}, {"shown", 2}}));
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_LE(lines[i - 1].seconds, lines[i].seconds) << i;
 }
 

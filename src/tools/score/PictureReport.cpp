@@ -89,6 +89,10 @@ bool Guarded(PictureReport& report, bool namesPicture, Step step) {
     return false;
 }
 
+bool ShortOfMemory(const PictureReport& report) {
+    return report.error.find("not enough memory") != std::string::npos;
+}
+
 void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted, const AnalysisOptions& options) {
     Prepare(pic, report.path, picturesWanted, options);
     pic.Start();
@@ -98,14 +102,29 @@ void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted, const A
 
 }  // namespace
 
-PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns) {
+PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns,
+                           MemoryShare* share) {
     PictureReport report;
     report.path = path;
     std::unique_ptr<TSharpPic> pic;  // its temporary files go with it
-    const bool analysed = Guarded(report, true, [&] {
+    const auto analyse = [&] {
+        pic.reset();
         pic = std::make_unique<TSharpPic>();
         Analyse(*pic, report, !settings.mapDir.empty(), settings.analysis);
-    });
+    };
+    bool analysed = false;
+    bool crowded = false;
+    {
+        const MemoryShare::Side side(share);
+        analysed = Guarded(report, true, analyse);
+        crowded = side.Crowded();
+    }
+    if (!analysed && crowded && ShortOfMemory(report)) {
+        // Beside other pictures it did not fit; alone it may.
+        const MemoryShare::Alone alone(*share);
+        report.error.clear();
+        analysed = Guarded(report, true, analyse);
+    }
     if (settings.statFile) {
         Turnstile::Pass turn(statTurns, index);  // failed pictures pass too, or the rest would wait
         if (analysed) Guarded(report, false, [&] { ExportStat(*pic, *settings.statFile); });
