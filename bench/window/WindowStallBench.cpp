@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "imaging/codec/JPEG_IO.h"
-#include "ui/LargeBuffers.h"
 #include "ui/Unit2.h"
 #include "util/AnalysisOptions.h"
+#include "util/LargeBuffers.h"
 #include "util/func.h"
 
 namespace {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: orlenta_window_bench PICTURE...\n       orlenta_window_bench --idle SECONDS\n", stderr);
         return 2;
     }
-    orlenta::ui::ReturnLargeBuffersAtOnce();
+    orlenta::ReturnLargeBuffersAtOnce();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -12,6 +12,7 @@
 #include "batch/BatchTrace.h"
 #include "util/Errors.h"
 #include "util/HappensBefore.h"
+#include "util/Log.h"
 #include "util/Turnstile.h"
 
 namespace orlenta {
@@ -188,25 +189,33 @@ void BatchQueue::Report(int index, const Failure& failure) {
 }
 
 void BatchQueue::ReportFailure(int index, const QString& kind, const QString& reason) {
+    TraceBatchEvent(kTraceFailed, index);
     // Posted, not waited for: the worker goes on while the user reads it.
     // The name is read on the main thread, which is the one that renames.
     QMetaObject::invokeMethod(
         this,
         [this, index, kind, reason] {
             if (StopRequested || abandon_) return;
-            emit PictureFailed(index, wording_(list_[index].FileName, kind, reason));
+            EmitFailure(index, wording_(list_[index].FileName, kind, reason));
         },
         Qt::QueuedConnection);
 }
 
 void BatchQueue::ReportTableFailure(int index, const QString& reason) {
+    TraceBatchEvent(kTraceFailed, index);
     QMetaObject::invokeMethod(
         this,
         [this, index, reason] {
             if (StopRequested || abandon_) return;
-            emit PictureFailed(index, TableFailureText(list_[index].FileName, reason));
+            EmitFailure(index, TableFailureText(list_[index].FileName, reason));
         },
         Qt::QueuedConnection);
+}
+
+void BatchQueue::EmitFailure(int index, const QString& text) {
+    // Kept in the log too, where it can be read after the box is closed.
+    WriteLog(text.toStdString(), 1);
+    emit PictureFailed(index, text);
 }
 
 void BatchQueue::ShowFinishedPictures() {

@@ -129,6 +129,8 @@ private:
     void Report(int index, const Failure& failure);
     void ReportFailure(int index, const QString& kind, const QString& reason);
     void ReportTableFailure(int index, const QString& reason);
+    // On the main thread: tells the window and the log.
+    void EmitFailure(int index, const QString& text);
     void FailWaitingPictures();  // no thread for a run could be started
     void OnThreadFinished();
     void WaitForWorker();

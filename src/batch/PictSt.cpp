@@ -11,12 +11,10 @@
 #include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "analysis/map/DrawMap.h"
 #include "analysis/score/ComputeScores.h"
-#include "analysis/score/SharpnessFormulaFast.h"
 #include "analysis/smooth/SmoothScores.h"
 #include "analysis/table/ExportStat.h"
 #include "batch/PictureErrors.h"
@@ -150,15 +148,13 @@ void TurnPicturesUpright(TSharpPic& pic) {
 // (a count of bytes), otherwise from the scores.
 double ShareOfGreen(const TSharpPic& pic) {
     if (!pic.MapShades.Cover(pic.Cells)) return GreenShare(pic.Cells);
-    const auto& shades = pic.MapShades.shades;
-    return static_cast<double>(std::count(shades.begin(), shades.end(), uint8_t{0})) /
-           static_cast<double>(shades.size());
+    return static_cast<double>(CountShades(pic.MapShades).green) / static_cast<double>(pic.MapShades.shades.size());
 }
 
 // The two numbers beside the mean, from the smoothed scores: one more pass
 // over the cells, a few milliseconds for 24 megapixels.
 void FindSharpSpot(TSharpPic& pic) {
-    pic.Sharpest = FindSharpSpot(pic.Cells);
+    pic.Sharpest = FindSharpSpot(pic.Cells, pic.Options.threads);
     pic.SharpShare = ShareOfGreen(pic);
     if (!pic.Sharpest.found) return;
     const int half = pic.GridStep / 2;
@@ -212,11 +208,6 @@ void RunStages(TSharpPic& pic, const std::function<void()>& firstStageDone) {
         pic.MapBase.reset();
     });
     if (StopRequested) return;
-    // The formula's table is made once per run, by whichever thread needs it
-    // first; with a core to spare, while the picture is read.
-    const std::jthread formula = pic.Options.threads > 1 && !pic.Options.reference
-                                     ? StartAside([] { FastCellFormula::Instance(); })
-                                     : std::jthread();
     // Read ahead, the grid is made as soon as the picture's size is known,
     // and the fit, the scores and their smoothing follow the decoder.
     if (!ReadFitScoreAndSmooth(pic, SystemPath(pic))) ReadFitScoreAndSmoothInTurn(pic);

@@ -78,18 +78,21 @@ Outcome UpdateHeld(const std::string& name, bool createIfMissing, const Change& 
     }
     if (!change(data)) return Outcome{Problem::None, 0, name};
     std::string packet;
-    if (!EncodePacket(data, packet, hold)) return Outcome{Problem::Unparsable, 0, name};
+    // Our own properties add little to what the sidecar held.
+    const size_t expected = old.text.size() + 4096;
+    if (!EncodePacket(data, packet, expected, hold)) return Outcome{Problem::LibraryFailed, 0, name};
     return ReplaceSidecar(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + packet);
 }
 
-// UpdateHeld on Picture's sidecar; whatever the library throws is a result.
+// UpdateHeld on Picture's sidecar; whatever the library throws is a result,
+// its toolkit's own error type (no std::exception) included.
 Outcome Update(const std::string& picture, bool createIfMissing, const Change& change) {
     const std::string name = SidecarName(picture);
     try {
         return UpdateHeld(name, createIfMissing, change);
     } catch (const std::bad_alloc&) {
         return Outcome{Problem::LibraryFailed, ENOMEM, name};
-    } catch (const std::exception&) {
+    } catch (...) {
         return Outcome{Problem::LibraryFailed, 0, name};
     }
 }

@@ -24,9 +24,11 @@ private:
 };
 
 // Packet (the whole text of a sidecar) into Data; false when it is not
-// XMP. Needs a hold.
+// XMP. Throws std::bad_alloc when memory is too short to tell, and passes on
+// whatever else the library throws. Needs a hold.
 bool DecodePacket(const std::string& packet, Exiv2::XmpData& data, const XmpLibraryHold&);
-// Data as the text of a sidecar; false when the library refuses. Needs a hold.
-bool EncodePacket(const Exiv2::XmpData& data, std::string& packet, const XmpLibraryHold&);
+// Data as the text of a sidecar of about Expected bytes; false when the
+// library refuses. Throws as DecodePacket does. Needs a hold.
+bool EncodePacket(const Exiv2::XmpData& data, std::string& packet, size_t expected, const XmpLibraryHold&);
 
 }  // namespace orlenta::sidecar

@@ -11,9 +11,10 @@
 #include "imaging/codec/PngMessages.h"
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
-#include "ui/LargeBuffers.h"
+#include "util/LargeBuffers.h"
 #include "ui/Messages.h"
 #include "ui/SecondStart.h"
+#include "ui/StartRoom.h"
 #include "ui/TerminationSignals.h"
 #include "ui/Translations.h"
 #include "ui/Unit2.h"
@@ -22,6 +23,17 @@
 #include "util/SharedPoolThreads.h"
 #include "util/func.h"
 
+namespace {
+
+// Says so on stderr, in the user's language; needs an application object.
+int SayNoRoomForTheWindow() {
+    orlenta::ui::InstallTranslations(orlenta::ui::LanguageFor(QLocale::system().uiLanguages()));
+    std::fprintf(stderr, "orlenta: %s\n", orlenta::ui::text::NoRoomForTheWindow().toLocal8Bit().constData());
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Answered before anything else starts: no display is needed for these.
     switch (orlenta::ui::ReadCommandLineRequest(argc, argv)) {
@@ -29,21 +41,23 @@ int main(int argc, char** argv) {
         case orlenta::ui::CommandLineRequest::Version: std::fputs(orlenta::ui::VersionText().c_str(), stdout); return 0;
         case orlenta::ui::CommandLineRequest::OpenWindow: break;
     }
-    orlenta::ui::ReturnLargeBuffersAtOnce();
+    orlenta::ReturnLargeBuffersAtOnce();
     // Its stderr carries its own messages only; the libraries' go to the log.
     orlenta::SendQtMessagesToLog();
     orlenta::SendPngMessagesToLog();
+    if (!orlenta::ui::RoomToStart()) {
+        // Far less than the window needs, enough to find the user's words.
+        const QCoreApplication words(argc, argv);
+        return SayNoRoomForTheWindow();
+    }
     QApplication app(argc, argv);
     // First, while the address space is still free: Qt's painting must never
     // wait for a thread that cannot be started later.
     const bool canPaint = orlenta::KeepSharedPoolThreads() > 0;
     orlenta::ui::SetUpAppIdentity();
     orlenta::ui::PrepareMessageIcons();
+    if (!canPaint) return SayNoRoomForTheWindow();
     orlenta::ui::InstallTranslations(orlenta::ui::LanguageFor(QLocale::system().uiLanguages()));
-    if (!canPaint) {
-        std::fprintf(stderr, "orlenta: %s\n", orlenta::ui::text::NoRoomForTheWindow().toLocal8Bit().constData());
-        return 2;
-    }
     std::setlocale(LC_NUMERIC, "C");  // QApplication took the user's locale
     orlenta::FuncUnitStart();
     orlenta::DetectCpu();

@@ -1,7 +1,7 @@
 // The sharp spot: the square of cells with the highest mean score, found in
 // a blurred field with one sharp square at each corner and in the middle;
-// the running sums agree with the plain sums everywhere; and the share of
-// green inner cells.
+// the running sums agree with the plain sums everywhere, on any number of
+// threads; and the share of green inner cells.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +88,41 @@ TEST(SharpSpot, RunningSumsGiveThePlainSumsSpotOnAnyScores) {
             for (CellSample& cell : cells) cell.Score = score(random);
             EXPECT_TRUE(Same(FindSharpSpot(cells), FindSharpSpotPlain(cells))) << size.rows << "x" << size.columns;
         }
+}
+
+// The tops split between threads: the same spot as the plain sums on any
+// scores, and of equal squares in different threads' rows the upper one
+// (then the left one), however many threads share the rows.
+TEST(SharpSpot, ThreadsSharingTheRowsFindTheSameSpot) {
+    // 300 x 40 cells: the square is 15 x 15 (sqrt(240) = 15.5), 286 tops.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> score(0.0, 9.0);
+    CellGrid noisy = Field(300, 40, 0.0);
+    for (CellSample& cell : noisy) cell.Score = score(random);
+    const SharpSpot plain = FindSharpSpotPlain(noisy);
+
+    const struct {
+        const char* what;
+        int firstRow, firstColumn, secondRow, secondColumn;
+        int row, column;  // the winner
+    } ties[] = {
+        {"the upper one", 250, 3, 20, 3, 20, 3},
+        {"the upper one though further right", 240, 0, 10, 25, 10, 25},
+        {"the left one of a row", 150, 25, 150, 2, 150, 2},
+        {"the first rows and the last", 285, 0, 0, 25, 0, 25},
+    };
+    for (int threads = 1; threads <= 4; ++threads) {
+        EXPECT_TRUE(Same(FindSharpSpot(noisy, threads), plain)) << threads << " threads";
+        for (const auto& tie : ties) {
+            CellGrid cells = Field(300, 40, 2.0);
+            Paint(cells, tie.firstRow, tie.firstColumn, 15, 6.0);
+            Paint(cells, tie.secondRow, tie.secondColumn, 15, 6.0);
+            const SharpSpot spot = FindSharpSpot(cells, threads);
+            EXPECT_EQ(spot.row, tie.row) << tie.what << ", " << threads << " threads";
+            EXPECT_EQ(spot.column, tie.column) << tie.what << ", " << threads << " threads";
+            EXPECT_EQ(spot.score, 6.0) << tie.what << ", " << threads << " threads";
+        }
+    }
 }
 
 // Scores given in units of 2^-24, so that each case sits exactly where it

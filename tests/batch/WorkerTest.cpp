@@ -243,10 +243,10 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
 }
 
 // The trace a measuring script times the batch by: pictures are taken and
-// shown in the list's order, each taken before it is shown, the next but one
-// only after it is shown (two at most are in work), a failed one is never
-// shown, and the times run forward.
-TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenAndShown) {
+// end (shown, or given up) in the list's order, each taken before it ends,
+// the next but one only after it ends (two at most are in work), a failed
+// one is never shown, and the times run forward.
+TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenShownOrGivenUp) {
     test::TempFolder folder;
     const std::string trace = folder.File("trace.txt");
     const test::ScopedEnvironment traced("ORLENTA_TRACE_FILE", trace);
@@ -261,13 +261,16 @@ TEST_F(WorkerTest, TraceFileHoldsWhenEachPictureWasTakenAndShown) {
     const auto at = [&](const std::string& event, int index) {
         return std::find(events.begin(), events.end(), std::make_pair(event, index)) - events.begin();
     };
-    ASSERT_EQ(events.size(), 5u);
-    for (const auto& [event, index] : {std::pair{"taken", 0}, {"taken", 1}, {"taken", 2}, {"shown", 0}, {"shown", 2}})
-        EXPECT_LT(at(event, index), 5) << event << ' ' << index;
+    ASSERT_EQ(events.size(), 6u);
+    for (const auto& [event, index] :
+         {std::pair{"taken", 0}, {"taken", 1}, {"taken", 2}, {"shown", 0}, {"failed", 1}, {"shown", 2}})
+        EXPECT_LT(at(event, index), 6) << event << ' ' << index;
     EXPECT_LT(at("taken", 0), at("taken", 1));
     EXPECT_LT(at("taken", 1), at("taken", 2));
     EXPECT_LT(at("taken", 0), at("shown", 0));
+    EXPECT_LT(at("shown", 0), at("failed", 1));
     EXPECT_LT(at("shown", 0), at("taken", 2));
+    EXPECT_LT(at("failed", 1), at("shown", 2));
     EXPECT_LT(at("taken", 2), at("shown", 2));
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_LE(lines[i - 1].seconds, lines[i].seconds) << i;
 }

@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "FailingAllocation.h"
 #include "Patience.h"
@@ -90,6 +93,47 @@ TEST_P(ShortOfMemoryTest, TheToolSaysSoOrScores) {
             continue;
         }
         EXPECT_EQ(report.error, picture + ": there is " + kMemoryReason) << RunName("the tool", failAt, lasting);
+    }
+}
+
+// Beside another picture's analysis (a side the test holds) the picture
+// finds too little memory; it is analysed again once that analysis has
+// ended, alone, and then scores (or, with memory short from then on, says
+// so). The test lets the other analysis end once the first try has failed
+// or the run is over.
+TEST_P(ShortOfMemoryTest, APictureShortOfMemoryBesideAnotherScoresAlone) {
+    const bool lasting = GetParam();
+    ArmAllocationFailure(0);
+    const score::PictureReport whole = ScoreOnce(0, false);
+    const long count = DisarmAllocationFailure();
+    ASSERT_TRUE(whole.Ok()) << whole.error;
+    score::JobSettings settings;
+    settings.analysis.threads = 2;
+    for (long failAt = 1; failAt <= count + 1; ++failAt) {
+        const std::string run = RunName("the tool beside another picture", failAt, lasting);
+        score::MemoryShare share;
+        score::Turnstile turns;
+        score::PictureReport report;
+        std::atomic<bool> done{false};
+        auto other = std::make_unique<score::MemoryShare::Side>(&share);
+        std::thread runner;
+        RunWithinPatience(run, [&] {
+            ArmAllocationFailure(failAt, lasting);
+            runner = std::thread([&] {
+                report = score::ScorePicture(picture, 0, settings, turns, &share);
+                done = true;
+            });
+            while (!done && test::FailedAllocations() == 0) std::this_thread::yield();
+            other.reset();
+            runner.join();
+            DisarmAllocationFailure();
+        });
+        if (report.Ok()) {
+            EXPECT_EQ(report.mean, whole.mean) << run;
+            continue;
+        }
+        EXPECT_TRUE(lasting) << run << ": " << report.error;
+        EXPECT_EQ(report.error, picture + ": there is " + kMemoryReason) << run;
     }
 }
 

@@ -9,8 +9,10 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTest>
 
+#include "XServer.h"
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
 
@@ -102,6 +104,50 @@ TEST(ProgramEndTest, WhenNoThreadCanBeStartedTheWindowStillAnswersAndEndsOnSigte
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
     EXPECT_EQ(program.exitCode(), 0);
 }
+
+// An address-space limit means nothing to a sanitizer's runtime, which
+// reserves terabytes for itself.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Under a memory limit far too tight for Qt's start, on a real X server (as
+// under the photographer's desktop), the window says that there is not
+// enough memory to open it and ends by itself. (Qt aborted or crashed in
+// its icon loader, or its accessibility bridge waited for ever for a
+// thread that could not start, before the window's own check.)
+TEST(ProgramEndTest, FarTooShortOfMemoryToStartTheWindowSaysSoAndEnds) {
+    ASSERT_FALSE(QStandardPaths::findExecutable("Xvfb").isEmpty()) << "Xvfb is needed (package xvfb)";
+    XServer server;
+    ASSERT_TRUE(server.Ready());
+    TempFolder pictures, temp, runtime;
+    const QString picture = QString::fromStdString(pictures.File("photo.jpg"));
+    WriteGeneratedJpeg(picture.toStdString(), 640, 480);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", server.Display());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("LC_ALL", "C.UTF-8");
+    environment.remove("LANGUAGE");
+    environment.insert("TMPDIR", QString::fromStdString(temp.Path()));
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path()));
+    environment.insert("XDG_CONFIG_DIRS", QString::fromStdString(runtime.Path()));
+    for (const char* limit : {"100000", "120000", "135000"}) {  // kilobytes
+        SCOPED_TRACE(limit);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral("/bin/sh"), {"-c", QStringLiteral("ulimit -v %1 && exec \"$0\" \"$1\"").arg(limit),
+                                                  QStringLiteral(ORLENTA_PROGRAM_PATH), picture});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        const bool ended = program.waitForFinished(120000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the window neither started nor ended";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
+        EXPECT_EQ(program.exitCode(), 2);
+        EXPECT_EQ(program.readAllStandardError().toStdString(),
+                  "orlenta: There is not enough memory to open the window.\n");
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace orlenta::test

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "XServer.h"
 #include "common/TestFiles.h"
 
 namespace orlenta::test {
@@ -26,35 +27,6 @@ QString Output(const QString& program, const QStringList& arguments, const QProc
     }
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
-
-class XServer {
-public:
-    XServer() {
-        // A display nobody uses: neither its lock file nor its socket exists.
-        for (int n = 171; n < 300 && display_.isEmpty(); ++n)
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-                !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                display_ = QStringLiteral(":%1").arg(n);
-        server_.start(QStringLiteral("Xvfb"), {display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display_.mid(1);
-        ready_ =
-            server_.waitForStarted(30000) &&
-            QTest::qWaitFor([&] { return QFileInfo::exists(socket) || server_.state() != QProcess::Running; }, 30000) &&
-            server_.state() == QProcess::Running;
-    }
-    ~XServer() {
-        server_.terminate();
-        if (!server_.waitForFinished(10000)) server_.kill();
-        server_.waitForFinished();
-    }
-    bool Ready() const { return ready_; }
-    const QString& Display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-    bool ready_ = false;
-};
 
 TEST(WindowCaptionTest, TheTitleBarReadsExactlyTheDesignsCaption) {
     ASSERT_FALSE(QStandardPaths::findExecutable("Xvfb").isEmpty()) << "Xvfb is needed (package xvfb)";

@@ -1,7 +1,10 @@
 #include "analysis/map/MapShades.h"
 
+#include <algorithm>
+
 #include "analysis/map/ResultColours.h"
 #include "util/Parallel.h"
+#include "util/TargetClones.h"
 
 namespace orlenta {
 
@@ -18,6 +21,33 @@ InnerShades InnerShadesOf(const CellGrid& cells, int threads) {
         }
     });
     return inner;
+}
+
+namespace {
+
+// Shades counted a block at a time in 32-bit counters, which the vectoriser
+// keeps in lanes as wide as it likes.
+constexpr size_t kCountBlock = 1 << 16;
+
+ORLENTA_TARGET_CLONES void CountBlock(const uint8_t* shades, size_t count, int64_t& green, int64_t& yellow) {
+    uint32_t g = 0, y = 0;
+    for (size_t i = 0; i < count; ++i) {
+        g += shades[i] == 0;
+        y += shades[i] == 1;
+    }
+    green += g;
+    yellow += y;
+}
+
+}  // namespace
+
+ShadeCounts CountShades(const InnerShades& inner) {
+    ShadeCounts counts;
+    const size_t size = inner.shades.size();
+    for (size_t start = 0; start < size; start += kCountBlock)
+        CountBlock(inner.shades.data() + start, std::min(kCountBlock, size - start), counts.green, counts.yellow);
+    counts.red = static_cast<int64_t>(size) - counts.green - counts.yellow;
+    return counts;
 }
 
 }  // namespace orlenta

@@ -35,4 +35,12 @@ struct InnerShades {
 // up to Threads threads (empty without inner cells).
 InnerShades InnerShadesOf(const CellGrid& cells, int threads);
 
+// How many inner cells the map paints in each colour.
+struct ShadeCounts {
+    int64_t green = 0, yellow = 0, red = 0;
+};
+// One pass over the shades (shade 0 green, 1 yellow, any other red), in
+// vectors: at the end of every picture, with the other core idle.
+ShadeCounts CountShades(const InnerShades& inner);
+
 }  // namespace orlenta

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analysis/score/FormulaSteps.h"
+#include "analysis/score/FormulaTables.h"
 
 namespace orlenta {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr long double kBracketWidth = 1e-7L;  // relative, on each side of the tangent
 constexpr long double kMargin = 1e-12L;       // how far the bracket's arctangents keep off the threshold
 constexpr int kBlock = 64;                    // cells whose steps go side by side
-constexpr size_t kPairs = 65'536;             // entries of a table of two bytes
 
 }  // namespace
 
@@ -24,15 +24,7 @@ const FastCellFormula& FastCellFormula::Instance() {
     return formula;
 }
 
-FastCellFormula::FastCellFormula() : tables_(2 * kPairs) {
-    double* s2 = tables_.data();
-    double* s5Red = s2 + kPairs;
-    for (unsigned d7 = 0; d7 < 256; ++d7)
-        for (unsigned d8 = 0; d8 < 256; ++d8) s2[d7 * 256 + d8] = S2(d7, d8);
-    for (unsigned red = 0; red < 256; ++red)
-        for (unsigned green = 0; green < 256; ++green) s5Red[red * 256 + green] = S5Red(red, green);
-    s2_ = s2;
-    s5Red_ = s5Red;
+FastCellFormula::FastCellFormula() : s2_(kS2Table), s5Red_(kS5RedTable) {
     const long double tangent = tanl(kRedBranchLimit);
     low_ = static_cast<double>(tangent * (1 + kBracketWidth));
     high_ = static_cast<double>(tangent * (1 - kBracketWidth));

@@ -2,7 +2,8 @@
 // The scoring formula, fast, with the same bits as CellScore:
 //  - s2 depends on d7 and d8 only, and s5 on the red branch (which most
 //    cells of most photos take) on R and G only, so both are read from
-//    tables of all 65,536 values made once by the same arithmetic;
+//    tables of all 65,536 values made by the build with the same
+//    arithmetic (FormulaTables.h);
 //  - s4 serves only to choose the branch, and arctan rises with its
 //    argument, so x4 is compared with a narrow bracket around the tangent
 //    of the threshold; only an x4 inside the bracket takes the arctangent.
@@ -16,7 +17,6 @@
 #include <cstdint>
 
 #include "analysis/grid/CellGrid.h"
-#include "util/ZeroedBuffer.h"
 
 namespace orlenta {
 
@@ -69,9 +69,7 @@ private:
     // branch, the arctangent deciding those inside the bracket; gives
     // their count.
     int SettleBracket(const double* x4, int n, int* others) const;
-    // Both tables in one block, which comes as one huge page instead of
-    // 256 small ones to fault in.
-    ZeroedBuffer<double> tables_;
+    // The build's tables (FormulaTables.h).
     const double* s2_ = nullptr;     // index d7 * 256 + d8
     const double* s5Red_ = nullptr;  // index R * 256 + G
     double low_ = 0, high_ = 0;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "analysis/map/ResultColours.h"
+#include "util/Parallel.h"
 
 namespace orlenta {
 
@@ -57,34 +61,59 @@ int64_t RoundToUnits(double score) {
 
 int64_t SpotUnits(double score) { return RoundToUnits(score); }
 
-SharpSpot FindSharpSpot(const CellGrid& cells) {
-    SharpSpot spot;
-    const int rows = cells.Rows(), columns = cells.Columns(), side = SharpSpotSide(rows, columns);
-    if (side == 0) return spot;
-    // Column sums over the square's rows, moved down one row at a time.
+namespace {
+
+constexpr int kMinTopsPerThread = 32;  // each thread first sums Side rows of its own
+
+struct BestSquare {
+    int64_t sum = -1;
+    int top = 0, left = 0;
+};
+
+// The best square whose top row is one of First .. Last - 1: column sums
+// over the square's rows, moved down one row at a time.
+BestSquare BestSquareFromTops(const CellGrid& cells, int side, int first, int last) {
+    const int columns = cells.Columns();
     std::vector<int64_t> columnSums(static_cast<size_t>(columns), 0);
-    for (int row = 0; row < side; ++row)
+    for (int row = first; row < first + side; ++row)
         for (int column = 0; column < columns; ++column)
             columnSums[static_cast<size_t>(column)] += RoundToUnits(cells[row][column].Score);
-    int64_t best = -1;
-    for (int top = 0;; ++top) {
+    BestSquare best;
+    for (int top = first;; ++top) {
         int64_t sum = 0;
         for (int column = 0; column < side; ++column) sum += columnSums[static_cast<size_t>(column)];
         for (int left = 0;; ++left) {
-            if (sum > best) {
-                best = sum;
-                spot = {true, top, left, side, 0.0};
-            }
+            if (sum > best.sum) best = {sum, top, left};
             if (left + side >= columns) break;
             sum += columnSums[static_cast<size_t>(left + side)] - columnSums[static_cast<size_t>(left)];
         }
-        if (top + side >= rows) break;
+        if (top + 1 >= last) break;
         for (int column = 0; column < columns; ++column)
             columnSums[static_cast<size_t>(column)] +=
                 RoundToUnits(cells[top + side][column].Score) - RoundToUnits(cells[top][column].Score);
     }
-    spot.score = MeanOf(best, side);
-    return spot;
+    return best;
+}
+
+}  // namespace
+
+SharpSpot FindSharpSpot(const CellGrid& cells, int threads) {
+    const int rows = cells.Rows(), columns = cells.Columns(), side = SharpSpotSide(rows, columns);
+    if (side == 0) return {};
+    // The tops are split between the threads; of their bests the largest
+    // wins, and of equal ones the first (the nearest the top), as in one pass.
+    std::mutex lock;
+    std::vector<std::pair<int, BestSquare>> bests;
+    ParallelRanges(rows - side + 1, threads, kMinTopsPerThread, [&](int first, int last) {
+        const BestSquare best = BestSquareFromTops(cells, side, first, last);
+        std::lock_guard hold(lock);
+        bests.emplace_back(first, best);
+    });
+    std::sort(bests.begin(), bests.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    BestSquare best;
+    for (const auto& [first, found] : bests)
+        if (found.sum > best.sum) best = found;
+    return {true, best.top, best.left, side, MeanOf(best.sum, side)};
 }
 
 SharpSpot FindSharpSpotPlain(const CellGrid& cells) {

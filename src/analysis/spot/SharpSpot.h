@@ -25,8 +25,9 @@ int SharpSpotSide(int rows, int columns);
 int64_t SpotUnits(double score);
 int64_t SpotUnitsPlain(double score);
 
-// Running sums along rows, then along columns: each cell read a few times.
-SharpSpot FindSharpSpot(const CellGrid& cells);
+// Running sums along rows, then along columns: each cell read a few times;
+// the rows the square's top may take split between up to Threads threads.
+SharpSpot FindSharpSpot(const CellGrid& cells, int threads = 1);
 // Every square summed cell by cell: the plain form, for the tests.
 SharpSpot FindSharpSpotPlain(const CellGrid& cells);
 

@@ -21,6 +21,46 @@ void RunParallel(size_t count, int threads, const std::function<void(size_t)>& w
 // Where the training table's rows wait for their turn (util/Turnstile.h).
 using orlenta::Turnstile;
 
+// The process's memory, shared by the pictures analysed side by side. Each
+// analysis runs as one Side; one that found too little memory beside others
+// may run again Alone: that waits until every analysis under way has ended,
+// and no new one starts until it is done.
+class MemoryShare {
+public:
+    class Side {
+    public:
+        explicit Side(MemoryShare* share);  // none: no sharing
+        ~Side();
+        Side(const Side&) = delete;
+        Side& operator=(const Side&) = delete;
+        // Whether another analysis ran at some moment beside this one.
+        bool Crowded() const;
+
+    private:
+        MemoryShare* share_;
+        long epoch_ = 0;
+        bool crowded_ = false;
+    };
+    class Alone {
+    public:
+        explicit Alone(MemoryShare& share);
+        ~Alone();
+        Alone(const Alone&) = delete;
+        Alone& operator=(const Alone&) = delete;
+
+    private:
+        MemoryShare& share_;
+    };
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int running_ = 0;
+    int waitingAlone_ = 0;
+    bool alone_ = false;
+    long crowdings_ = 0;  // how often two or more analyses came to run at once
+};
+
 // Collects results that arrive in any order and hands each to Deliver in the
 // order of their index, as soon as it and all before it have arrived.
 // Deliver runs under the collector's lock, one call at a time.

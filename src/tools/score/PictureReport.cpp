@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "analysis/map/MapShades.h"
 #include "analysis/table/ExportStat.h"
 #include "batch/PictSt.h"
 #include "tools/score/JobRunner.h"
@@ -47,13 +48,11 @@ MapCellCounts CountMapCells(const TSharpPic& pic) {
         made = InnerShadesOf(pic.Cells, pic.Options.threads);
         inner = &made;
     }
-    const auto& shades = inner->shades;
-    const int64_t green = std::count(shades.begin(), shades.end(), uint8_t{0});
-    const int64_t yellow = std::count(shades.begin(), shades.end(), uint8_t{1});
+    const ShadeCounts shades = CountShades(*inner);
     MapCellCounts counts;
-    counts.green = green;
-    counts.yellow = yellow;
-    counts.red = static_cast<int64_t>(inner->shades.size()) - green - yellow;
+    counts.green = shades.green;
+    counts.yellow = shades.yellow;
+    counts.red = shades.red;
     return counts;
 }
 
@@ -90,6 +89,10 @@ bool Guarded(PictureReport& report, bool namesPicture, Step step) {
     return false;
 }
 
+bool ShortOfMemory(const PictureReport& report) {
+    return report.error.find("not enough memory") != std::string::npos;
+}
+
 void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted, const AnalysisOptions& options) {
     Prepare(pic, report.path, picturesWanted, options);
     pic.Start();
@@ -99,14 +102,29 @@ void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted, const A
 
 }  // namespace
 
-PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns) {
+PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns,
+                           MemoryShare* share) {
     PictureReport report;
     report.path = path;
     std::unique_ptr<TSharpPic> pic;  // its temporary files go with it
-    const bool analysed = Guarded(report, true, [&] {
+    const auto analyse = [&] {
+        pic.reset();
         pic = std::make_unique<TSharpPic>();
         Analyse(*pic, report, !settings.mapDir.empty(), settings.analysis);
-    });
+    };
+    bool analysed = false;
+    bool crowded = false;
+    {
+        const MemoryShare::Side side(share);
+        analysed = Guarded(report, true, analyse);
+        crowded = side.Crowded();
+    }
+    if (!analysed && crowded && ShortOfMemory(report)) {
+        // Beside other pictures it did not fit; alone it may.
+        const MemoryShare::Alone alone(*share);
+        report.error.clear();
+        analysed = Guarded(report, true, analyse);
+    }
     if (settings.statFile) {
         Turnstile::Pass turn(statTurns, index);  // failed pictures pass too, or the rest would wait
         if (analysed) Guarded(report, false, [&] { ExportStat(*pic, *settings.statFile); });

@@ -12,6 +12,8 @@ class Turnstile;
 
 namespace orlenta::score {
 
+class MemoryShare;
+
 // Inner cells of the grid by the colour the map gives their smoothed score.
 struct MapCellCounts {
     int64_t green = 0;
@@ -62,6 +64,9 @@ struct JobSettings {
 // training rows when asked (in the order of the indices, through
 // StatTurns), writes its PNG files when asked, and releases it with its
 // temporary files. A failure of the picture is the report's error.
-PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns);
+// With Share, the picture is analysed as one of the pictures side by side,
+// and once more alone when it found too little memory beside them.
+PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns,
+                           MemoryShare* share = nullptr);
 
 }  // namespace orlenta::score

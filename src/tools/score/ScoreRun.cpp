@@ -32,10 +32,11 @@ int RunScoring(const ScoreOptions& options) {
             console.Result(FormatLine(report));
     });
     Turnstile statTurns;
+    MemoryShare memory;
     RunParallel(options.files.size(), options.jobs, [&](size_t index) {
         PictureReport report;
         try {
-            report = ScorePicture(options.files[index], index, settings, statTurns);
+            report = ScorePicture(options.files[index], index, settings, statTurns, &memory);
         } catch (const std::bad_alloc&) {  // not even the report could be made
             report = PictureReport();
             report.path = options.files[index];

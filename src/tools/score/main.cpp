@@ -8,6 +8,7 @@
 #include "tools/score/ScoreOptions.h"
 #include "tools/score/ScoreRun.h"
 #include "tools/score/StopSignals.h"
+#include "util/LargeBuffers.h"
 
 using namespace orlenta::score;
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
             return 2;
         case Action::Score: break;
     }
+    orlenta::ReturnLargeBuffersAtOnce();
     try {
         StopOnSignals();
         const bool drawsPictures = !parsed.options.mapDir.empty();

@@ -1,10 +1,13 @@
-#include "ui/LargeBuffers.h"
+#include "util/LargeBuffers.h"
+
+// Any header of the C library defines __GLIBC__; the test below needs it.
+#include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-namespace orlenta::ui {
+namespace orlenta {
 
 void ReturnLargeBuffersAtOnce() {
 #ifdef __GLIBC__
@@ -13,4 +16,4 @@ void ReturnLargeBuffersAtOnce() {
 #endif
 }
 
-}  // namespace orlenta::ui
+}  // namespace orlenta

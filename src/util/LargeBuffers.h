@@ -1,7 +1,7 @@
 #pragma once
-// How the window's process gets memory for its large buffers; set once at
+// How a program's process gets memory for its large buffers; set once at
 // the start of main, before any thread runs.
-namespace orlenta::ui {
+namespace orlenta {
 
 // Every picture's analysis allocates and frees buffers of tens or hundreds
 // of megabytes. By default glibc raises its mmap threshold after the first
@@ -9,10 +9,10 @@ namespace orlenta::ui {
 // worker's arena for good. A fixed threshold serves every large buffer from
 // its own mapping, which goes back to the system the moment it is freed.
 // Every thread that allocates would also get an arena of its own, each
-// holding 64 MB of address space for good; with the large buffers in
-// mappings of their own, one arena serves the small blocks as well. Under a
-// 300 MB address-space limit this left room to analyse three of four photos
-// instead of none.
+// holding 64 MB of address space for good (the window's idle process held
+// four, 256 MB of its 390); with the large buffers in mappings of their
+// own, one arena serves the small blocks as well, and under a limit on the
+// address space that room is left for the pictures.
 void ReturnLargeBuffersAtOnce();
 
-}  // namespace orlenta::ui
+}  // namespace orlenta
