@@ -38,7 +38,7 @@ void ReturnRoom(Room& room) {
     roomsHeld.fetch_sub(1, std::memory_order_release);
 }
 
-void* TakeFromRoom(Room& room, size_t bytes) {
+[[maybe_unused]] void* TakeFromRoom(Room& room, size_t bytes) {
     const std::lock_guard hold(roomsLock);
     constexpr size_t kAlign = alignof(std::max_align_t);
     const size_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
@@ -50,7 +50,7 @@ void* TakeFromRoom(Room& room, size_t bytes) {
 }
 
 // True when Block was a room's; it is given back there.
-bool GiveBackToRoom(void* block) {
+[[maybe_unused]] bool GiveBackToRoom(void* block) {
     if (roomsHeld.load(std::memory_order_acquire) == 0) return false;
     const std::lock_guard hold(roomsLock);
     for (Room& room : rooms) {
@@ -89,6 +89,19 @@ ToolkitRoom::~ToolkitRoom() {
 
 }  // namespace orlenta::sidecar
 
+// The sanitizers replace the allocation functions themselves and pair each
+// kind of new with its own delete: a replacement of some of them here would
+// break that pairing, so their builds keep theirs (and have no room).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORLENTA_SANITIZER_ALLOCATES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ORLENTA_SANITIZER_ALLOCATES 1
+#endif
+#endif
+
+#ifndef ORLENTA_SANITIZER_ALLOCATES
+
 // Every allocation of the program comes here; only one that the C library
 // refuses, on a thread inside a toolkit call, is served by its room.
 void* operator new(size_t bytes) {
@@ -108,3 +121,5 @@ void operator delete(void* block) noexcept {
 }
 
 void operator delete(void* block, size_t) noexcept { operator delete(block); }
+
+#endif  // ORLENTA_SANITIZER_ALLOCATES

@@ -14,6 +14,10 @@
 
 #include "util/LargeBuffers.h"
 
+// Under a sanitizer, malloc is the sanitizer's own, which neither takes
+// these settings nor keeps the C library's reports.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+
 namespace orlenta {
 namespace {
 
@@ -66,3 +70,5 @@ TEST(LargeBuffersTest, ThreadsThatAllocateGetNoArenaOfTheirOwn) {
 
 }  // namespace
 }  // namespace orlenta
+
+#endif
