@@ -26,7 +26,8 @@ uint32_t Next(uint32_t& state) { return state = state * 1664525u + 1013904223u; 
 // Byte rows of random content, with runs of 0 and 255 (the ends of the
 // multiply-adds' ranges).
 std::vector<std::vector<uint8_t>> ByteRows(int count, int bytes, uint32_t seed) {
-    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(count), std::vector<uint8_t>(static_cast<size_t>(bytes)));
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(count),
+                                           std::vector<uint8_t>(static_cast<size_t>(bytes)));
     for (auto& row : rows)
         for (uint8_t& byte : row) {
             const uint32_t r = Next(seed) >> 24;
@@ -40,7 +41,8 @@ struct Vertical {
 };
 
 Vertical RunVertical(bool plain, const RowTaps& taps, int bytes, const std::vector<uint8_t>& holeBytes) {
-    Vertical v{std::vector<int32_t>(static_cast<size_t>(bytes), -7), std::vector<int32_t>(static_cast<size_t>(bytes), -7)};
+    Vertical v{std::vector<int32_t>(static_cast<size_t>(bytes), -7),
+               std::vector<int32_t>(static_cast<size_t>(bytes), -7)};
     (plain ? VerticalSumsPlain : VerticalSums)(taps, bytes, holeBytes.data(), v.sums.data(), v.mixed.data());
     return v;
 }
@@ -61,7 +63,7 @@ TEST(RowPasses, TheVerticalPassGivesTheSumsWrittenOut) {
 }
 
 TEST(RowPasses, TheVerticalPassesAgreeOnEveryWidthAndSplit) {
-    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 301, 1200, 6000};
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 301, 1200, 6000};
     const int tapCounts[] = {1, 2, 3, 4, 5, 18, 19, 23};
     for (int width : widths) {
         const int bytes = width * 4;
@@ -72,27 +74,31 @@ TEST(RowPasses, TheVerticalPassesAgreeOnEveryWidthAndSplit) {
         for (int p = 0; p < bytes; ++p)
             holes[static_cast<size_t>(p)] = (p / 4) % 3 == 0 ? 0 : width % 2 ? 0xFF : (Next(state) >> 31) ? 1 : 0;
         for (int count : tapCounts) {
-            for (int open : {0, 1, count / 2, count - 1, count}) {
-                RowTaps taps;
-                taps.open = open;
-                for (int e = 0; e < count; ++e) {
-                    taps.rows.push_back(rows[static_cast<size_t>(e)].data());
-                    // The 16-bit multiply-add's whole range, then the small
-                    // weights of a reduction with a negative lobe.
-                    const int32_t weights[] = {32767, -32768, -3, 58, 0, 255, -1, 1};
-                    taps.weights.push_back(weights[(e + count) % 8]);
+            // The 16-bit multiply-add's whole range; the byte multiply-add's
+            // (pairs of weights up to 128 together, as in reductions by more
+            // than 2.2 times); and the weights of a reduction by 5.
+            const std::vector<int32_t> weightSets[] = {{32767, -32768, -3, 58, 0, 255, -1, 1},
+                                                       {-128, 0, 127, 1, 64, -64, 100, -28, 0, 0, -1, 1},
+                                                       {-1, -3, -6, 0, 12, 29, 46, 57, 57, 46, 29, 12, 0, -6, -3, -1}};
+            for (const std::vector<int32_t>& weights : weightSets)
+                for (int open : {0, 1, count / 2, count - 1, count}) {
+                    RowTaps taps;
+                    taps.open = open;
+                    for (int e = 0; e < count; ++e) {
+                        taps.rows.push_back(rows[static_cast<size_t>(e)].data());
+                        taps.weights.push_back(weights[static_cast<size_t>(e + count) % weights.size()]);
+                    }
+                    const std::string what = std::to_string(width) + " pixels, " + std::to_string(count) + " taps, " +
+                                             std::to_string(open) + " open, weights from " + std::to_string(weights[0]);
+                    const Vertical plain = RunVertical(true, taps, bytes, holes);
+                    const Vertical fast = RunVertical(false, taps, bytes, holes);
+                    ASSERT_EQ(plain.sums, fast.sums) << what;
+                    ASSERT_EQ(plain.mixed, fast.mixed) << what;
+                    // Without holes only the sums are written.
+                    std::vector<int32_t> alone(static_cast<size_t>(bytes), -7);
+                    VerticalSums(taps, bytes, nullptr, alone.data(), nullptr);
+                    ASSERT_EQ(alone, plain.sums) << what;
                 }
-                const std::string what = std::to_string(width) + " pixels, " + std::to_string(count) + " taps, " +
-                                         std::to_string(open) + " open";
-                const Vertical plain = RunVertical(true, taps, bytes, holes);
-                const Vertical fast = RunVertical(false, taps, bytes, holes);
-                ASSERT_EQ(plain.sums, fast.sums) << what;
-                ASSERT_EQ(plain.mixed, fast.mixed) << what;
-                // Without holes only the sums are written.
-                std::vector<int32_t> alone(static_cast<size_t>(bytes), -7);
-                VerticalSums(taps, bytes, nullptr, alone.data(), nullptr);
-                ASSERT_EQ(alone, plain.sums) << what;
-            }
         }
     }
 }
@@ -130,7 +136,8 @@ struct Horizontal {
 };
 
 Horizontal RunHorizontal(bool plain, const AxisTable& columns, const std::vector<int32_t>& sums,
-                         const std::vector<int32_t>& mixed, HoleRow kind, const std::vector<uint8_t>& opens, int width) {
+                         const std::vector<int32_t>& mixed, HoleRow kind, const std::vector<uint8_t>& opens,
+                         int width) {
     Horizontal h{std::vector<uint32_t>(static_cast<size_t>(width), 0x12345678u),
                  std::vector<int32_t>(static_cast<size_t>(width) * kChannels, -7)};
     const HoleRowSums holes{kind, mixed.data(), opens.data(), h.holes.data()};
@@ -144,9 +151,9 @@ TEST(RowPasses, TheHorizontalPassesAgreeOnEveryAxisTheWindowFits) {
     };
     // The work picture of 24 MP photos either way up and of smaller ones,
     // the thumbnail from the work picture, odd sizes, one pixel, enlargements.
-    const Case cases[] = {{6000, 1200}, {4000, 900},  {4000, 600}, {6000, 900}, {5184, 1200}, {1200, 96},
-                          {800, 64},    {900, 96},    {1, 1},      {5, 1},      {2, 1},       {17, 3},
-                          {97, 13},     {733, 120},   {301, 96},   {13, 40},    {7, 7},       {1300, 1}};
+    const Case cases[] = {{6000, 1200}, {4000, 900}, {4000, 600}, {6000, 900}, {5184, 1200}, {1200, 96},
+                          {800, 64},    {900, 96},   {1, 1},      {5, 1},      {2, 1},       {17, 3},
+                          {97, 13},     {733, 120},  {301, 96},   {13, 40},    {7, 7},       {1300, 1}};
     for (const Case& c : cases) {
         const AxisTable& columns = *Axis(c.source, c.target);
         const std::vector<int32_t> sums = SumsRow(c.source, columns, static_cast<uint32_t>(c.source));
@@ -221,7 +228,8 @@ TEST(RowPasses, AFitWithHolesGivesTheDirectSums) {
                     int64_t total = 0;
                     for (const CubicWeight& wy : down[static_cast<size_t>(ty)])
                         for (const CubicWeight& wx : across[static_cast<size_t>(tx)]) {
-                            const uint32_t pixel = inHole(wx.Source, wy.Source) ? 0 : source.Pixel(wx.Source, wy.Source);
+                            const uint32_t pixel =
+                                inHole(wx.Source, wy.Source) ? 0 : source.Pixel(wx.Source, wy.Source);
                             total += int64_t{wy.Weight} * wx.Weight * ((pixel >> (8 * k)) & 0xFF);
                         }
                     ASSERT_EQ(sums.Row(ty)[tx * 4 + k], total)

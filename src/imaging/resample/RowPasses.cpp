@@ -5,7 +5,9 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "util/TargetClones.h"
@@ -37,60 +39,147 @@ ORLENTA_TARGET_CLONES void VerticalSumsFrom(const RowTaps& taps, int from, int b
 }
 
 #if defined(__x86_64__)
-// The taps two rows at a time, each byte pair (a, b) through one 16-bit
-// multiply-add: a * WeightA + b * WeightB exactly in 32 bits (bytes and
-// weights fit 16 bits). A tap left without a partner pairs with itself at
-// weight 0.
-struct TapPairs {
-    std::vector<const uint8_t*> a, b;
-    std::vector<int32_t> weights;  // both weights of a pair, as MultiplyAddPair lays them out
-    int open = 0;                  // pairs of open taps, first
+// The taps Size rows at a time, the open ones and the rest apart; a group
+// short of rows fills up with its first row at weight 0.
+template <int Size>
+struct TapGroups {
+    std::vector<std::array<const uint8_t*, Size>> rows;
+    std::vector<std::array<int32_t, Size>> weights;
+    int open = 0;  // groups of open taps, first
 
-    explicit TapPairs(const RowTaps& taps) {
-        const int count = static_cast<int>(taps.rows.size());
-        Pair(taps, 0, taps.open);
-        open = static_cast<int>(a.size());
-        Pair(taps, taps.open, count);
+    explicit TapGroups(const RowTaps& taps) {
+        Group(taps, 0, taps.open);
+        open = static_cast<int>(rows.size());
+        Group(taps, taps.open, static_cast<int>(taps.rows.size()));
     }
-    void Pair(const RowTaps& taps, int first, int last) {
-        for (int e = first; e < last; e += 2) {
-            const bool alone = e + 1 == last;
-            a.push_back(taps.rows[e]);
-            b.push_back(taps.rows[alone ? e : e + 1]);
-            weights.push_back(MultiplyAddPair(taps.weights[e], alone ? 0 : taps.weights[e + 1]));
+    void Group(const RowTaps& taps, int first, int last) {
+        for (int e = first; e < last; e += Size) {
+            std::array<const uint8_t*, Size>& r = rows.emplace_back();
+            std::array<int32_t, Size>& w = weights.emplace_back();
+            for (int i = 0; i < Size; ++i) {
+                r[i] = taps.rows[e + i < last ? e + i : e];
+                w[i] = e + i < last ? taps.weights[e + i] : 0;
+            }
         }
     }
 };
 
-__attribute__((target("avx2"), always_inline)) inline void AddPairAvx2(__m256i& low, __m256i& high, const uint8_t* a,
+// Where a row's sums go: the open taps' alone to Mixed where the holes'
+// columns are, the whole to Sums; eight sums at P.
+__attribute__((target("avx2"), always_inline)) inline void StoreEight(int32_t* sums, int32_t* mixed,
+                                                                      const uint8_t* holeBytes, int p, __m256i all,
+                                                                      __m256i open) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + p), all);
+    if (!mixed) return;
+    const __m128i holes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(holeBytes + p));
+    const __m256i inHole = _mm256_cmpgt_epi32(_mm256_cvtepu8_epi32(holes), _mm256_setzero_si256());
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(mixed + p), _mm256_blendv_epi8(all, open, inHole));
+}
+
+// Two rows at a time: each byte pair (a, b) through one 16-bit multiply-add,
+// a * WeightA + b * WeightB exactly in 32 bits (bytes and weights fit 16
+// bits). Sixteen bytes a step.
+__attribute__((target("avx2"), always_inline)) inline void AddPairAvx2(__m256i* sums, const uint8_t* a,
                                                                        const uint8_t* b, int32_t weights) {
     const __m256i pair = _mm256_set1_epi32(weights);
     const __m128i rowA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
     const __m128i rowB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    low = _mm256_add_epi32(low, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(rowA, rowB)), pair));
-    high = _mm256_add_epi32(high, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpackhi_epi8(rowA, rowB)), pair));
+    sums[0] = _mm256_add_epi32(sums[0], _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(rowA, rowB)), pair));
+    sums[1] = _mm256_add_epi32(sums[1], _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpackhi_epi8(rowA, rowB)), pair));
+}
+
+__attribute__((target("avx2"))) int VerticalPairsAvx2(const RowTaps& taps, int bytes, const uint8_t* holeBytes,
+                                                      int32_t* sums, int32_t* mixed) {
+    const TapGroups<2> pairs(taps);
+    std::vector<int32_t> weights;
+    for (const auto& w : pairs.weights) weights.push_back(MultiplyAddPair(w[0], w[1]));
+    const int count = static_cast<int>(weights.size());
+    int p = 0;
+    for (; p + 16 <= bytes; p += 16) {
+        __m256i all[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+        int k = 0;
+        for (; k < pairs.open; ++k) AddPairAvx2(all, pairs.rows[k][0] + p, pairs.rows[k][1] + p, weights[k]);
+        const __m256i open[2] = {all[0], all[1]};
+        for (; k < count; ++k) AddPairAvx2(all, pairs.rows[k][0] + p, pairs.rows[k][1] + p, weights[k]);
+        for (int h = 0; h < 2; ++h) StoreEight(sums, mixed, holeBytes, p + 8 * h, all[h], open[h]);
+    }
+    return p;
+}
+
+// Four source rows at a time where every weight is small (the reductions by
+// more than about 2.2 times, the window's work picture among them): the
+// bytes (a, b, c, d) of one position go through a byte multiply-add,
+// a * Wa + b * Wb and c * Wc + d * Wd each exactly in 16 bits, and a 16-bit
+// multiply-add by 1 that adds the two in 32 bits: half the shuffles and
+// multiplies of the pairs. Thirty-two bytes a step; the sums come out with
+// the halves of their 128-bit lanes interleaved: byte positions 0-3 and
+// 16-19 in the first, 4-7 and 20-23 in the second, then 8-11 and 24-27,
+// 12-15 and 28-31.
+
+// The byte multiply-adds are exact when a pair's two weights are bytes and
+// 255 * (|a| + |b|) stays below 2^15.
+bool ByteWeightsFit(const std::array<int32_t, 4>& w) {
+    const auto byte = [](int32_t v) { return v >= INT8_MIN && v <= INT8_MAX; };
+    return std::all_of(w.begin(), w.end(), byte) && std::abs(w[0]) + std::abs(w[1]) <= 128 &&
+           std::abs(w[2]) + std::abs(w[3]) <= 128;
+}
+
+int32_t PackBytes(const std::array<int32_t, 4>& w) {
+    uint32_t packed = 0;
+    for (int i = 0; i < 4; ++i) packed |= (static_cast<uint32_t>(w[i]) & 0xFFu) << (8 * i);
+    return static_cast<int32_t>(packed);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void AddQuadAvx2(__m256i* sums,
+                                                                       const std::array<const uint8_t*, 4>& rows, int p,
+                                                                       int32_t weights) {
+    const __m256i quad = _mm256_set1_epi32(weights), ones = _mm256_set1_epi16(1);
+    __m256i r[4];
+    for (int i = 0; i < 4; ++i) r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[i] + p));
+    const __m256i abLow = _mm256_unpacklo_epi8(r[0], r[1]), abHigh = _mm256_unpackhi_epi8(r[0], r[1]);
+    const __m256i cdLow = _mm256_unpacklo_epi8(r[2], r[3]), cdHigh = _mm256_unpackhi_epi8(r[2], r[3]);
+    const __m256i bytes[4] = {_mm256_unpacklo_epi16(abLow, cdLow), _mm256_unpackhi_epi16(abLow, cdLow),
+                              _mm256_unpacklo_epi16(abHigh, cdHigh), _mm256_unpackhi_epi16(abHigh, cdHigh)};
+    for (int i = 0; i < 4; ++i)
+        sums[i] = _mm256_add_epi32(sums[i], _mm256_madd_epi16(_mm256_maddubs_epi16(bytes[i], quad), ones));
+}
+
+// The sums of AddQuadAvx2 in the order of their byte positions.
+__attribute__((target("avx2"), always_inline)) inline void InOrder(__m256i* sums) {
+    const __m256i s[4] = {sums[0], sums[1], sums[2], sums[3]};
+    sums[0] = _mm256_permute2x128_si256(s[0], s[1], 0x20);
+    sums[1] = _mm256_permute2x128_si256(s[2], s[3], 0x20);
+    sums[2] = _mm256_permute2x128_si256(s[0], s[1], 0x31);
+    sums[3] = _mm256_permute2x128_si256(s[2], s[3], 0x31);
+}
+
+// -1 when a weight is too large for the quads.
+__attribute__((target("avx2"))) int VerticalQuadsAvx2(const RowTaps& taps, int bytes, const uint8_t* holeBytes,
+                                                      int32_t* sums, int32_t* mixed) {
+    const TapGroups<4> quads(taps);
+    if (!std::all_of(quads.weights.begin(), quads.weights.end(), ByteWeightsFit)) return -1;
+    std::vector<int32_t> weights;
+    for (const auto& w : quads.weights) weights.push_back(PackBytes(w));
+    const int count = static_cast<int>(weights.size());
+    int p = 0;
+    for (; p + 32 <= bytes; p += 32) {
+        __m256i all[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                          _mm256_setzero_si256()};
+        int k = 0;
+        for (; k < quads.open; ++k) AddQuadAvx2(all, quads.rows[k], p, weights[k]);
+        __m256i open[4] = {all[0], all[1], all[2], all[3]};
+        for (; k < count; ++k) AddQuadAvx2(all, quads.rows[k], p, weights[k]);
+        InOrder(all);
+        InOrder(open);
+        for (int h = 0; h < 4; ++h) StoreEight(sums, mixed, holeBytes, p + 8 * h, all[h], open[h]);
+    }
+    return p;
 }
 
 __attribute__((target("avx2"))) void VerticalSumsAvx2(const RowTaps& taps, int bytes, const uint8_t* holeBytes,
                                                       int32_t* sums, int32_t* mixed) {
-    const TapPairs pairs(taps);
-    const int count = static_cast<int>(pairs.a.size());
-    int p = 0;
-    for (; p + 16 <= bytes; p += 16) {
-        __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
-        int k = 0;
-        for (; k < pairs.open; ++k) AddPairAvx2(low, high, pairs.a[k] + p, pairs.b[k] + p, pairs.weights[k]);
-        const __m256i openLow = low, openHigh = high;
-        for (; k < count; ++k) AddPairAvx2(low, high, pairs.a[k] + p, pairs.b[k] + p, pairs.weights[k]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + p), low);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + p + 8), high);
-        if (!mixed) continue;
-        const __m128i holes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(holeBytes + p));
-        const __m128i inHole = _mm_cmpgt_epi8(_mm_min_epu8(holes, _mm_set1_epi8(1)), _mm_setzero_si128());
-        const __m256i maskLow = _mm256_cvtepi8_epi32(inHole), maskHigh = _mm256_cvtepi8_epi32(_mm_srli_si128(inHole, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mixed + p), _mm256_blendv_epi8(low, openLow, maskLow));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mixed + p + 8), _mm256_blendv_epi8(high, openHigh, maskHigh));
-    }
+    int p = VerticalQuadsAvx2(taps, bytes, holeBytes, sums, mixed);
+    if (p < 0) p = VerticalPairsAvx2(taps, bytes, holeBytes, sums, mixed);
     VerticalSumsFrom(taps, p, bytes, holeBytes, sums, mixed);
 }
 #else
