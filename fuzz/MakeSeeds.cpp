@@ -187,6 +187,7 @@ void PictureSeeds() {
         RegionSeeds(name, FromBytes(bytes));
         Save("load_picture", name + ".jpg", QByteArray(1, char(1)) + FromBytes(bytes));
     }
+    WideRegionSeeds();
     QImage alpha = Pattern(10, 6).convertToFormat(QImage::Format_ARGB32);
     alpha.setPixel(0, 0, qRgba(10, 20, 30, 0));
     const QImage indexed = Pattern(7, 5).convertToFormat(QImage::Format_Indexed8);
