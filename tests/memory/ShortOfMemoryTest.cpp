@@ -23,6 +23,7 @@
 #include "common/TestFiles.h"
 #include "tools/score/JobRunner.h"
 #include "tools/score/PictureReport.h"
+#include "util/Turnstile.h"
 
 namespace orlenta {
 namespace {
@@ -66,7 +67,7 @@ protected:
         settings.mapDir = folder.File("maps");
         settings.statFile = folder.File("Stat.txt");
         settings.analysis.threads = 2;
-        score::Turnstile turns;
+        Turnstile turns;
         score::PictureReport report;
         RunWithinPatience(RunName("the tool", failAt, lasting), [&] {
             ArmAllocationFailure(failAt, lasting);
@@ -139,7 +140,7 @@ TEST_P(ShortOfMemoryTest, APictureShortOfMemoryBesideAnotherScoresAlone) {
     for (long failAt = 1; failAt <= count + 1; ++failAt) {
         const std::string run = RunName("the tool beside another picture", failAt, lasting);
         score::MemoryShare share;
-        score::Turnstile turns;
+        Turnstile turns;
         score::PictureReport report;
         std::atomic<bool> done{false};
         auto other = std::make_unique<score::MemoryShare::Side>(&share);

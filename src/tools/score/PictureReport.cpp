@@ -15,6 +15,7 @@
 #include "tools/score/PngExport.h"
 #include "tools/score/SidecarWrite.h"
 #include "util/Errors.h"
+#include "util/Turnstile.h"
 
 namespace orlenta::score {
 

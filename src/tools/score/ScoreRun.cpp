@@ -8,6 +8,7 @@
 #include "tools/score/PictureReport.h"
 #include "tools/score/ReportFormat.h"
 #include "tools/score/StopSignals.h"
+#include "util/Turnstile.h"
 
 namespace orlenta::score {
 
