@@ -110,7 +110,7 @@ TEST_P(ShortOfMemoryTest, WithoutMemoryForTheReportTheNextPictureStillTakesItsTu
     score::JobSettings settings;
     settings.statFile = folder.File("Stat.txt");
     settings.analysis.threads = 2;
-    score::Turnstile turns;
+    Turnstile turns;
     score::PictureReport first, next;
     RunWithinPatience(RunName("the report of a long name", 1, lasting), [&] {
         ArmAllocationFailure(1, lasting);
@@ -248,7 +248,7 @@ TEST(ToolShortOfMemoryTest, GoesByTheFailuresClassNotItsWords) {
     test::WriteGeneratedJpeg(good, 640, 480);
     score::JobSettings settings;
     settings.analysis.threads = 2;
-    score::Turnstile turns;
+    Turnstile turns;
     struct Case {
         const char* label;
         std::string path;
