@@ -42,6 +42,15 @@ std::string RunName(const char* path, long failAt, bool lasting) {
            " failing";
 }
 
+// The queue analyses the pictures, each on two threads.
+void AnalyseOnTwoThreads(BatchQueue& queue, const std::vector<std::string>& pictures) {
+    AnalysisOptions options;
+    options.threads = 2;
+    queue.SetAnalysisOptions(options);
+    for (const std::string& path : pictures)
+        ASSERT_EQ(queue.AddPicture(QString::fromStdString(path)), AddResult::Accepted);
+}
+
 // Large enough for the decoder to let rows go behind its readers, so that
 // every wait between them is met.
 constexpr int kWidth = 1800, kHeight = 1200;
@@ -171,10 +180,7 @@ TEST_P(ShortOfMemoryTest, TheWorkerSaysSoOrShowsThePicture) {
     for (long failAt = 0; failAt <= count + 1; ++failAt) {
         const std::string run = RunName("the worker", failAt, lasting);
         BatchQueue queue(AnalysePicture, 96, 96);
-        AnalysisOptions options;
-        options.threads = 2;
-        queue.SetAnalysisOptions(options);
-        ASSERT_EQ(queue.AddPicture(QString::fromStdString(picture)), AddResult::Accepted);
+        AnalyseOnTwoThreads(queue, {picture});
         QSignalSpy finished(&queue, &BatchQueue::PictureFinished), failed(&queue, &BatchQueue::PictureFailed),
             ended(&queue, &BatchQueue::RunEnded);
         ArmAllocationFailure(failAt, lasting);
@@ -212,11 +218,7 @@ TEST_P(ShortOfMemoryTest, OnTwoLanesEachPictureSaysSoOrIsShown) {
     for (long failAt = 0; failAt <= count + 1; ++failAt) {
         const std::string run = RunName("the two lanes", failAt, lasting);
         BatchQueue queue(AnalysePicture, 96, 96);
-        AnalysisOptions options;
-        options.threads = 2;
-        queue.SetAnalysisOptions(options);
-        for (const std::string& path : pictures)
-            ASSERT_EQ(queue.AddPicture(QString::fromStdString(path)), AddResult::Accepted);
+        AnalyseOnTwoThreads(queue, pictures);
         std::map<int, int> results;
         QObject::connect(&queue, &BatchQueue::PictureFinished, [&](int i) { ++results[i]; });
         QObject::connect(&queue, &BatchQueue::PictureFailed, [&](int i, const QString& message) {
