@@ -66,16 +66,26 @@ public:
     OrderedDelivery(size_t count, std::function<void(size_t, const Result&)> deliver)
         : pending_(count), deliver_(std::move(deliver)) {}
 
+    // A result whose Deliver threw stays, first in line, for the next call.
     void Arrive(size_t index, Result result) {
         std::lock_guard lock(mutex_);
         pending_[index] = std::move(result);
+        DeliverInOrder();
+    }
+    // Delivers what is in line (after a Deliver that threw).
+    void DeliverWaiting() {
+        std::lock_guard lock(mutex_);
+        DeliverInOrder();
+    }
+
+private:
+    void DeliverInOrder() {
         for (; next_ < pending_.size() && pending_[next_]; ++next_) {
             deliver_(next_, *pending_[next_]);
             pending_[next_].reset();
         }
     }
 
-private:
     std::mutex mutex_;
     std::vector<std::optional<Result>> pending_;
     std::function<void(size_t, const Result&)> deliver_;
