@@ -90,7 +90,7 @@ for line in sys.stdin:
     if not line.strip():
         add(head, frames)
         head, frames = None, []
-    elif head is None:  # a sample's first line; perf pads a short pid with spaces
+    elif head is None:  # the first line of a sample: perf pads a short pid with spaces
         head, frames = line.strip(), []
     else:
         frames.append(line.strip())
