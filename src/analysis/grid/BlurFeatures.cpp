@@ -250,8 +250,7 @@ bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector
     BandRowsPool pool;
     const auto band = [&](int first, int last) {
         std::unique_ptr<BandRows> working = pool.Take();
-        FeatureBand(source, sourceRows, integer, phased, rowCentres, columnCentres, cells, first, last, *working)
-            .Run();
+        FeatureBand(source, sourceRows, integer, phased, rowCentres, columnCentres, cells, first, last, *working).Run();
         pool.Give(std::move(working));
         if (bandDone) bandDone(first, last);
     };

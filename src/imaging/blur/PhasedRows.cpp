@@ -83,9 +83,9 @@ __attribute__((target("ssse3"))) int NarrowThreePhasesSsse3(const uint32_t* row,
         const __m128i* in = reinterpret_cast<const __m128i*>(row + 3 * j);
         const __m128i v[3] = {_mm_loadu_si128(in), _mm_loadu_si128(in + 1), _mm_loadu_si128(in + 2)};
         for (int q = 0; q < 3; ++q) {
-            const __m128i bytes = _mm_or_si128(
-                _mm_or_si128(_mm_shuffle_epi8(v[0], masks[q][0]), _mm_shuffle_epi8(v[1], masks[q][1])),
-                _mm_shuffle_epi8(v[2], masks[q][2]));
+            const __m128i bytes =
+                _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], masks[q][0]), _mm_shuffle_epi8(v[1], masks[q][1])),
+                             _mm_shuffle_epi8(v[2], masks[q][2]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out[q] + 3 * j), bytes);
         }
     }
