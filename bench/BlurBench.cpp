@@ -88,8 +88,10 @@ BENCHMARK(BM_GBlurFastRadius1)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->U
 
 // The blur features of every centre of a 24-megapixel picture's grid (step
 // 3), the three blurs in a moving window of rows, on one thread: processor
-// time of the thread. The cells are touched once before timing, so their
-// fresh pages are not counted.
+// time. The cells are touched once before timing, so their fresh pages are
+// not counted. The third blur made at the grid's columns only, rows held in
+// phases of the step: 93.4 -> 82.2 ms (AMD EPYC with AVX2, medians of five,
+// the two builds run in turn).
 void BM_BlurFeatures(benchmark::State& state) {
     const int width = 6000, height = 4000;
     const Dib shades = PhotoLike(width, height);
