@@ -1,5 +1,13 @@
 // Fitting a 24-megapixel photo into the 1200 x 900 work box, the first and
 // largest resampling of every analysed picture.
+//
+// Processor time of one fit on one thread (medians of 5, on a busy 2-core
+// AMD EPYC with AVX2), before and after the row passes of RowPasses.cpp
+// (sums kept in registers, four source rows through byte multiply-adds,
+// the horizontal pass four source pixels at a time, the holes' sums from
+// the same pass): BM_ResampleCubicFast/1 29-30 ms -> 18-19 ms;
+// the window's fit with the map's holes (BM_FitWorkWithMapBase with
+// ORLENTA_THREADS=1) 52-57 ms -> 26-27 ms, BM_FitWithMapHoles 26 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +17,7 @@
 #include "imaging/load/PictureLoader.h"
 #include "imaging/resample/CubicResampler.h"
 #include "imaging/resample/FastResampler.h"
+#include "imaging/resample/FitPicture.h"
 
 namespace orlenta {
 namespace {
@@ -76,6 +85,23 @@ void BM_ResampleCubicFast(benchmark::State& state) {
     for (auto _ : state) ResampleRowsFast(kWidth, kHeight, rows, target, threads);
 }
 BENCHMARK(BM_ResampleCubicFast)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's way: on the fit's own thread, with the holes of the map's
+// squares (two of every three rows and columns) summed alongside.
+void BM_FitWithMapHoles(benchmark::State& state) {
+    const Bitmap32& source = Photo();
+    const RowSource rows = [&source](int y, uint32_t*) { return source.ScanLine(y); };
+    Spans rowSpans, columnSpans;
+    for (int c = 1; c + 1 < kHeight; c += 3) rowSpans.emplace_back(c - 1, c + 1);
+    for (int c = 1; c + 1 < kWidth; c += 3) columnSpans.emplace_back(c - 1, c + 1);
+    FitSums holes;
+    for (auto _ : state) {
+        Bitmap32 target(1200, 900);
+        FitRowsFastWithHoles(kWidth, kHeight, rows, target, rowSpans, columnSpans, holes, 1);
+        benchmark::DoNotOptimize(holes.Row(0));
+    }
+}
+BENCHMARK(BM_FitWithMapHoles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orlenta

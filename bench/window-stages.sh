@@ -90,7 +90,7 @@ for line in sys.stdin:
     if not line.strip():
         add(head, frames)
         head, frames = None, []
-    elif not line[0].isspace():
+    elif head is None:  # a sample's first line; perf pads a short pid with spaces
         head, frames = line.strip(), []
     else:
         frames.append(line.strip())

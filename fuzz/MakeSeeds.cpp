@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets, all made here: small JPEGs
 // of every kind the reader meets (grey, colour, progressive, CMYK, restart
 // markers, arithmetic coding), pictures of Qt's other writable formats, a
-// hand-built GIF, file names, captions and hand-over messages.
+// hand-built GIF, a file of each form of the formats read beside Qt's, file
+// names, captions and hand-over messages.
 //
 // Usage: orlenta_fuzz_seeds <folder>; one subfolder per target.
 #include <QBuffer>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "LoaderExtensions.h"
+#include "OwnFormats.h"
+#include "common/FormatFixtures.h"
 #include "imaging/codec/JpegLibrary.h"
 #ifdef ORLENTA_HAVE_UI
 #include "ui/InstanceGuard.h"
@@ -172,12 +175,19 @@ void WideRegionSeeds() {
     for (const JpegKind& kind : kinds) RegionSeeds(kind.name, FromBytes(EncodeJpeg(kind)));
 }
 
+uint8_t LoaderExtensionIndex(std::string_view extension) {
+    for (size_t i = 0; i < orlenta::fuzz::kLoaderExtensionCount; ++i)
+        if (orlenta::fuzz::kLoaderExtensions[i] == extension) return static_cast<uint8_t>(i);
+    return 0;
+}
+
 void PictureSeeds() {
     for (const auto& [name, bytes] : Jpegs()) {
         Save("read_jpeg", name + ".jpg", FromBytes(bytes));
         RegionSeeds(name, FromBytes(bytes));
         Save("load_picture", name + ".jpg", QByteArray(1, char(1)) + FromBytes(bytes));
     }
+    WideRegionSeeds();
     QImage alpha = Pattern(10, 6).convertToFormat(QImage::Format_ARGB32);
     alpha.setPixel(0, 0, qRgba(10, 20, 30, 0));
     const QImage indexed = Pattern(7, 5).convertToFormat(QImage::Format_Indexed8);
@@ -196,15 +206,27 @@ void PictureSeeds() {
     for (const auto& picture : pictures) {
         const QByteArray bytes = Encode(*picture.image, picture.format);
         if (bytes.isEmpty()) continue;  // no writer for this format here
-        uint8_t index = 0;
-        for (size_t i = 0; i < orlenta::fuzz::kLoaderExtensionCount; ++i)
-            if (orlenta::fuzz::kLoaderExtensions[i] == picture.format) index = static_cast<uint8_t>(i);
+        const uint8_t index = LoaderExtensionIndex(picture.format);
         const std::string name = std::string(picture.name) + "." + picture.format;
         Save("load_picture", name, QByteArray(1, char(index)) + bytes);
         Save("load_picture", "probe-" + name, QByteArray(1, char(0)) + bytes);
     }
     Save("load_picture", "hand.gif", QByteArray(1, char(4)) + HandMadeGif());
     Save("load_picture", "text.bin", QByteArray(1, char(0)) + "not a picture at all\n");
+}
+
+// Each sample goes to the decoders' target under its format's index, and to
+// the loader's target under its extension (the start target copies those).
+void OwnFormatSeeds() {
+    int number = 0;
+    for (const orlenta::test::FormatSample& sample : orlenta::test::OwnFormatSamples()) {
+        const QByteArray bytes = QByteArray::fromStdString(sample.bytes);
+        const std::string name = "sample-" + std::to_string(number++) + "." + sample.extension;
+        for (size_t i = 0; i < orlenta::fuzz::kOwnFormatCount; ++i)
+            if (orlenta::fuzz::kOwnFormats[i].extension == sample.extension)
+                Save("formats", name, QByteArray(1, char(i)) + bytes);
+        Save("load_picture", name, QByteArray(1, char(LoaderExtensionIndex(sample.extension))) + bytes);
+    }
 }
 
 void AnalysisSeeds() {
@@ -339,6 +361,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     g_root = QString::fromLocal8Bit(argv[1]);
     PictureSeeds();
+    OwnFormatSeeds();
     AnalysisSeeds();
     NameSeeds();
     SidecarSeeds();

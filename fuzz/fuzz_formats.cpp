@@ -9,33 +9,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "FuzzSupport.h"
+#include "OwnFormats.h"
 #include "imaging/bitmap/PictureLimits.h"
 #include "imaging/load/FileBytes.h"
-#include "imaging/load/FormatDecoders.h"
 #include "imaging/load/LoadFailures.h"
 
 namespace {
 
-using orlenta::PictureFormat;
+using orlenta::fuzz::kOwnFormatCount;
+using orlenta::fuzz::kOwnFormats;
 
-const std::pair<const char*, PictureFormat> kFormats[] = {
-    {"targa", PictureFormat::Targa},
-    {"autodesk", PictureFormat::Autodesk},
-    {"photoshop", PictureFormat::Photoshop},
-    {"paintshop", PictureFormat::PaintShopPro},
-    {"eps", PictureFormat::Eps},
-    {"pcx", PictureFormat::Pcx},
-    {"sgi", PictureFormat::Sgi},
-    {"rla", PictureFormat::AliasWavefront},
-    {"pcd", PictureFormat::PhotoCd},
-    {"cut", PictureFormat::DrHalo},
-};
-constexpr size_t kFormatCount = std::size(kFormats);
-
-int chosen = -1;  // index into kFormats, or -1: the first byte chooses
+int chosen = -1;  // index into kOwnFormats, or -1: the first byte chooses
 
 }  // namespace
 
@@ -43,8 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     orlenta::fuzz::StartQtOnce();
     orlenta::fuzz::LoadProgramParts();
     if (const char* name = std::getenv("ORLENTA_FUZZ_FORMAT")) {
-        for (size_t i = 0; i < kFormatCount; ++i)
-            if (std::strcmp(name, kFormats[i].first) == 0) chosen = static_cast<int>(i);
+        for (size_t i = 0; i < kOwnFormatCount; ++i)
+            if (kOwnFormats[i].name == name) chosen = static_cast<int>(i);
         if (chosen < 0) std::abort();
     }
     return 0;
@@ -52,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (chosen < 0 && size == 0) return 0;
-    const size_t index = chosen >= 0 ? static_cast<size_t>(chosen) : data[0] % kFormatCount;
+    const size_t index = chosen >= 0 ? static_cast<size_t>(chosen) : data[0] % kOwnFormatCount;
     if (chosen < 0) {
         ++data;
         --size;
@@ -62,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0) std::abort();
     std::string failure;
-    const QImage picture = orlenta::DecodeOwnFormat(kFormats[index].second,
+    const QImage picture = orlenta::DecodeOwnFormat(kOwnFormats[index].format,
                                                     orlenta::FileBytes(handle, static_cast<int64_t>(size)), failure);
     ::close(handle);
     if (picture.isNull() == failure.empty()) std::abort();  // a picture and a reason, or neither

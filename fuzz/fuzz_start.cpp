@@ -17,6 +17,8 @@
 #include "FuzzSupport.h"
 #include "LoaderExtensions.h"
 #include "batch/PictSt.h"
+#include "imaging/bitmap/Bitmap32.h"
+#include "imaging/load/PictureLoader.h"
 #include "util/Errors.h"
 #include "util/Parallel.h"
 
@@ -101,6 +103,19 @@ void Compare(const Outcome& fast, const Outcome& plain) {
     if (!SamePixels(*f.ThumbBitmap, *p.ThumbBitmap)) std::abort();
 }
 
+// The pixels a file holds. Qt's reader states them for most files without
+// decoding; a file it cannot read (a few bytes that one of the program's own
+// decoders takes for a picture tens of thousands of pixels wide) is decoded
+// once to learn them.
+int64_t PixelsIn(const std::string& path) {
+    const QSize stated = QImageReader(QString::fromStdString(path)).size();
+    if (stated.isValid()) return int64_t{stated.width()} * stated.height();
+    Bitmap32 picture;
+    std::string failure;
+    LoadPicture32(path, picture, failure);
+    return failure.empty() ? int64_t{picture.Width()} * picture.Height() : 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -117,8 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orlenta::fuzz::ScratchFile file("picture." + extension);
     const std::string& path = file.Write(data + 1, size - 1);
     QImageReader::setAllocationLimit(kFuzzAllocationLimitMb);
-    const QSize stated = QImageReader(QString::fromStdString(path)).size();
-    if (stated.isValid() && int64_t{stated.width()} * stated.height() > kMaxFuzzedPixels) return -1;
+    if (PixelsIn(path) > kMaxFuzzedPixels) return -1;
     const Outcome plain = Analyse(path, 1, true, scoresOnly);
     const Outcome fast = Analyse(path, threads, false, scoresOnly);
     Compare(fast, plain);

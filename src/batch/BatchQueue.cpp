@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "batch/BatchTrace.h"
 #include "util/Errors.h"
@@ -109,7 +110,7 @@ struct BatchQueue::Lanes {
     std::thread second;
 };
 
-void BatchQueue::JvThreadLoadsExecute() {
+void BatchQueue::JvThreadLoadsExecute() noexcept {
     Lanes lanes;
     lanes.secondTried = lanes_ < 2;
     RunLane(lanes);
@@ -119,7 +120,7 @@ void BatchQueue::JvThreadLoadsExecute() {
 // The next waiting picture, or -1 when the run has none left (under the
 // first stage's lock). The count is read anew every time, so names added
 // during the run are taken up by it.
-int BatchQueue::TakeWaitingPicture(Lanes& lanes) {
+int BatchQueue::TakeWaitingPicture(Lanes& lanes) noexcept {
     for (; lanes.next < list_.Count() && !abandon_; ++lanes.next) {
         if (list_[lanes.next].State != kStateWait) continue;
         TraceBatchEvent(kTraceTaken, lanes.next);
@@ -131,61 +132,109 @@ int BatchQueue::TakeWaitingPicture(Lanes& lanes) {
 
 // The second lane starts with the first picture's first stage done (under
 // the first stage's lock); without a thread the one lane does it all.
-void BatchQueue::StartSecondLane(Lanes& lanes) {
+void BatchQueue::StartSecondLane(Lanes& lanes) noexcept {
     if (lanes.secondTried) return;
     lanes.secondTried = true;
     try {
         lanes.second = std::thread([this, &lanes] { RunLane(lanes); });
-    } catch (const std::exception&) {  // no thread, or no memory for its start
+    } catch (...) {  // no thread, or no memory for its start
     }
 }
 
-void BatchQueue::RunLane(Lanes& lanes) {
+void BatchQueue::RunLane(Lanes& lanes) noexcept {
     for (;;) {
         std::unique_lock firstStage(lanes.firstStage);
         const int index = TakeWaitingPicture(lanes);
         if (index < 0) return;
+        const size_t ticket = lanes.taken++;
         std::optional<Turnstile::Pass> turn;
-        const StageDone firstStageDone = [&, ticket = lanes.taken++] {
+        // Takes no memory and cannot fail, so the picture's turn always
+        // comes and goes, whatever happens to the picture.
+        auto passOn = [&]() noexcept {
             if (turn) return;
             StartSecondLane(lanes);
             firstStage.unlock();
             turn.emplace(lanes.ends, ticket);
         };
+        const StageDone firstStageDone = std::ref(passOn);  // a reference is held without memory
         const std::optional<Failure> failure = RunJob(list_[index], firstStageDone);
-        firstStageDone();
+        passOn();
         processed_.fetch_add(1);
         if (failure) Report(index, *failure);
         if (StopRequested || abandon_) continue;
-        // The main thread waits for this thread only in WaitForWorker, which
-        // serves this very call while it waits; so this cannot deadlock.
-        QMetaObject::invokeMethod(this, &BatchQueue::ShowFinishedPictures, Qt::BlockingQueuedConnection);
+        ShowFromWorker();
     }
 }
 
-std::optional<BatchQueue::Failure> BatchQueue::RunJob(TSharpPic& picture, const StageDone& firstStageDone) {
+BatchQueue::Failure BatchQueue::MemoryFailure() {
+    // Literals: their strings are static, and copies of them take no memory.
+    return Failure{false, QStringLiteral("Out of memory"),
+                   QStringLiteral("There is not enough memory to analyse this picture.")};
+}
+
+BatchQueue::Failure BatchQueue::FailureOf(const std::exception_ptr& caught) noexcept {
+    try {
+        try {
+            std::rethrow_exception(caught);
+        } catch (const TableWriteError& e) {
+            return Failure{true, {}, QString::fromStdString(e.what())};
+        } catch (const Error& e) {
+            return Failure{false, QString::fromUtf8(e.Kind()), QString::fromStdString(e.what())};
+        } catch (const std::bad_alloc&) {
+            return MemoryFailure();
+        } catch (const std::exception& e) {
+            return Failure{false, QStringLiteral("Error"), QString::fromStdString(e.what())};
+        } catch (...) {
+            return Failure{false, QStringLiteral("Error"), QStringLiteral("Unknown error")};
+        }
+    } catch (...) {  // no memory left to word the failure
+        return MemoryFailure();
+    }
+}
+
+std::optional<BatchQueue::Failure> BatchQueue::RunJob(TSharpPic& picture, const StageDone& firstStageDone) noexcept {
     try {
         job_(picture, firstStageDone);
-    } catch (const TableWriteError& e) {
-        return Failure{true, {}, QString::fromStdString(e.what())};
-    } catch (const Error& e) {
-        return Failure{false, QString::fromUtf8(e.Kind()), QString::fromStdString(e.what())};
-    } catch (const std::bad_alloc&) {
-        return Failure{false, QStringLiteral("Out of memory"),
-                       QStringLiteral("There is not enough memory to analyse this picture.")};
-    } catch (const std::exception& e) {
-        return Failure{false, QStringLiteral("Error"), QString::fromStdString(e.what())};
+        return std::nullopt;
     } catch (...) {
-        return Failure{false, QStringLiteral("Error"), QStringLiteral("Unknown error")};
+        return FailureOf(std::current_exception());
     }
-    return std::nullopt;
 }
 
-void BatchQueue::Report(int index, const Failure& failure) {
-    if (failure.tableOnly)
-        ReportTableFailure(index, failure.reason);
-    else
-        ReportFailure(index, failure.kind, failure.reason);
+void BatchQueue::Report(int index, const Failure& failure) noexcept {
+    try {
+        if (failure.tableOnly)
+            ReportTableFailure(index, failure.reason);
+        else
+            ReportFailure(index, failure.kind, failure.reason);
+    } catch (...) {
+        // Copying a failure takes no memory (its texts are shared).
+        Unposted& place = unposted_[static_cast<size_t>(index)];
+        place.failure = failure;
+        place.waiting.store(true, std::memory_order_release);
+    }
+}
+
+void BatchQueue::ShowFromWorker() noexcept {
+    // The main thread waits for this thread only in WaitForWorker, which
+    // serves this very call while it waits; so this cannot deadlock.
+    try {
+        QMetaObject::invokeMethod(this, &BatchQueue::ShowFinishedPictures, Qt::BlockingQueuedConnection);
+    } catch (...) {
+        // Not posted for lack of memory: the next picture's call, or the
+        // end of the run, shows this one.
+    }
+}
+
+void BatchQueue::DeliverLeftOvers() {
+    if (StopRequested || abandon_) return;
+    for (int i = 0; i < list_.Count(); ++i) {
+        Unposted& place = unposted_[static_cast<size_t>(i)];
+        if (!place.waiting.exchange(false, std::memory_order_acquire)) continue;
+        const Failure failure = std::exchange(place.failure, Failure{});
+        EmitFailure(i, failure.tableOnly ? TableFailureText(list_[i].FileName, failure.reason)
+                                         : wording_(list_[i].FileName, failure.kind, failure.reason));
+    }
 }
 
 void BatchQueue::ReportFailure(int index, const QString& kind, const QString& reason) {
@@ -220,6 +269,7 @@ void BatchQueue::EmitFailure(int index, const QString& text) {
 
 void BatchQueue::ShowFinishedPictures() {
     if (abandon_) return;
+    DeliverLeftOvers();
     const int count = list_.Count();
     for (int i = 0; i < count; ++i) {
         TSharpPic& picture = list_[i];
@@ -243,6 +293,7 @@ void BatchQueue::OnThreadFinished() {
     thread_->wait();
     ReapThread();
     if (abandon_) return;
+    if (!StopRequested) ShowFinishedPictures();  // what the worker could not have shown
     emit RunEnded();
     EmitProgress();
     // A name added after the run read the list size for the last time found

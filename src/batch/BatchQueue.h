@@ -16,7 +16,9 @@
 // failure reports, which it posts without waiting.
 #include <QObject>
 #include <QString>
+#include <array>
 #include <atomic>
+#include <exception>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,14 +123,24 @@ private:
         QString kind;
         QString reason;
     };
-    void JvThreadLoadsExecute();  // the worker's run: one pass over the list
-    void RunLane(Lanes& lanes);
-    int TakeWaitingPicture(Lanes& lanes);
-    void StartSecondLane(Lanes& lanes);
-    std::optional<Failure> RunJob(TSharpPic& picture, const StageDone& firstStageDone);
-    void Report(int index, const Failure& failure);
+    // The failure of a picture that met a lack of memory; it takes none.
+    static Failure MemoryFailure();
+    static Failure FailureOf(const std::exception_ptr& caught) noexcept;
+    // Nothing in a lane's round may throw: a lane that died would leave its
+    // picture without a result and the pictures behind it waiting for their
+    // turn for ever.
+    void JvThreadLoadsExecute() noexcept;  // the worker's run: one pass over the list
+    void RunLane(Lanes& lanes) noexcept;
+    int TakeWaitingPicture(Lanes& lanes) noexcept;
+    void StartSecondLane(Lanes& lanes) noexcept;
+    std::optional<Failure> RunJob(TSharpPic& picture, const StageDone& firstStageDone) noexcept;
+    void Report(int index, const Failure& failure) noexcept;
+    void ShowFromWorker() noexcept;
     void ReportFailure(int index, const QString& kind, const QString& reason);
     void ReportTableFailure(int index, const QString& reason);
+    // On the main thread: the failures the worker could not post, and the
+    // pictures it could not have shown.
+    void DeliverLeftOvers();
     // On the main thread: tells the window and the log.
     void EmitFailure(int index, const QString& text);
     void FailWaitingPictures();  // no thread for a run could be started
@@ -151,6 +163,13 @@ private:
     std::atomic<int> processed_{0};
     std::atomic<int> seenCount_{0};
     int batchBase_ = 0;  // main thread
+    // A failure whose report could not be posted (posting takes memory)
+    // waits here, one place per picture, until the main thread delivers it.
+    struct Unposted {
+        std::atomic<bool> waiting{false};
+        Failure failure;
+    };
+    std::array<Unposted, TPictureList::kCapacity> unposted_;
 };
 
 }  // namespace orlenta

@@ -246,7 +246,7 @@ void TSharpPic::Start(const std::function<void()>& firstStageDone) {
     } catch (const Error& e) {
         RethrowNamed(e, DisplayName(*this));
     } catch (const std::bad_alloc&) {
-        throw Error(DisplayName(*this) + ": there is not enough memory to analyse this picture");
+        throw MemoryError(DisplayName(*this) + ": there is not enough memory to analyse this picture");
     }
 }
 

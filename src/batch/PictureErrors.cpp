@@ -23,6 +23,7 @@ void RethrowNamed(const Error& cause, const std::string& name) {
     const std::string message = name + ": " + cause.what();
     if (auto* io = dynamic_cast<const InOutError*>(&cause)) throw InOutError(message, io->Code());
     if (dynamic_cast<const JpegWriteError*>(&cause)) throw NamedJpegWriteError(message);
+    if (dynamic_cast<const MemoryError*>(&cause)) throw MemoryError(message);
     if (dynamic_cast<const PictureTooLargeError*>(&cause)) throw PictureTooLargeError(message);
     if (dynamic_cast<const RangeError*>(&cause)) throw RangeError(message);
     if (dynamic_cast<const FloatError*>(&cause)) throw FloatError(message);

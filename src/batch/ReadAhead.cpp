@@ -105,9 +105,9 @@ bool ReadFitScoreAndSmooth(TSharpPic& picture, const std::string& path) {
     std::thread fitter;
     try {
         if (fits) fitter = std::thread([&] { FitBoth(picture, fitRows, fitFailure); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the fit runs after the scores, on rows that
-        // must all stay.
+    } catch (...) {
+        // No thread to be had (or no memory to start one): the fit runs
+        // after the scores, on rows that must all stay.
         rowsGo = false;
         fitReader.Release(RowGate::kAllRows);
         scoreReader.Release(RowGate::kAllRows);

@@ -54,8 +54,13 @@ void LoupeReader::Run() {
         LoupeTile tile = ReadOne(request);
         // Queued to the main thread; dropped there with this object if it
         // goes first (it cannot: its destructor waits for this thread).
-        QMetaObject::invokeMethod(
-            this, [this, tile = std::move(tile)] { emit Done(tile); }, Qt::QueuedConnection);
+        try {
+            QMetaObject::invokeMethod(
+                this, [this, tile = std::move(tile)] { emit Done(tile); }, Qt::QueuedConnection);
+        } catch (const std::bad_alloc&) {
+            // No memory to post it: the tile is lost, the thread lives on
+            // for the next request.
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
 #include "util/LargeBuffers.h"
+#include "util/ThreadStacks.h"
 #include "ui/Messages.h"
 #include "ui/SecondStart.h"
 #include "ui/StartRoom.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         case orlenta::ui::CommandLineRequest::OpenWindow: break;
     }
     orlenta::ReturnLargeBuffersAtOnce();
+    orlenta::UseProgramThreadStacks();
     // Its stderr carries its own messages only; the libraries' go to the log.
     orlenta::SendQtMessagesToLog();
     orlenta::SendPngMessagesToLog();

@@ -66,6 +66,17 @@ public:
     const char* Kind() const noexcept override { return "JPEG write error"; }
 };
 
+// There was not enough memory for the picture: an allocation failed during
+// its loading or analysis. The message says so in plain words; the kind is
+// the general one, the caption the window has always given these failures.
+// Callers that must tell a lack of memory from the picture's own faults
+// (the scoring tool tries such a picture again, alone) go by the class,
+// never by the words, which a file name may contain too.
+class MemoryError : public Error {
+public:
+    using Error::Error;
+};
+
 // A picture whose size is beyond what the program will allocate for.
 class PictureTooLargeError : public Error {
 public:

@@ -77,7 +77,7 @@ std::jthread StartAside(std::function<void()> work) {
             } catch (...) {
             }
         });
-    } catch (const std::system_error&) {
+    } catch (...) {  // no thread, or no memory to start one
         return {};
     }
 }

@@ -32,7 +32,7 @@ int ThreadsToBeHad(int wanted) {
                 std::unique_lock hold(lock);
                 opened.wait(hold, [&] { return open; });
             });
-        } catch (const std::system_error&) {
+        } catch (...) {  // no thread, or no memory to start one
             break;
         }
     }

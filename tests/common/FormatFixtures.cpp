@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/PictureFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/load/MagickDecoder.h"
 
@@ -413,6 +414,25 @@ std::string AutodeskFile(uint16_t width, uint16_t height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) a += static_cast<char>(kGreyPicture[y % 3][x % 4]);
     return a;
+}
+
+std::vector<FormatSample> OwnFormatSamples() {
+    return {
+        {"run-length Targa", "tga", TargaFile(10, 24, 0, false)},
+        {"colour-mapped Targa with footer", "tga", TargaFile(1, 8, 0x20, true)},
+        {"PCX", "pcx", MagickEncode(PictureImage(), "PCX")},
+        {"SGI", "sgi", MagickEncode(PictureImage(), "SGI")},
+        {"Alias/Wavefront", "rla", AliasWavefrontFile()},
+        {"Dr. Halo", "cut", DrHaloFile()},
+        {"Autodesk Animator", "cel", AutodeskFile()},
+        {"Photoshop", "psd", PhotoshopFile()},
+        {"Paint Shop Pro 5", "psp", PaintShopProFile(3)},
+        {"Paint Shop Pro 7", "psp", PaintShopProFile(4)},
+        {"Paint Shop Pro 8", "psp", PaintShopProFile(5)},
+        {"EPS with a TIFF preview", "eps", EpsWithTiff(EncodeWith(PictureImage(), "TIFF"))},
+        {"EPS with a bitmap preview", "eps", EpsWithBitmap()},
+        {"Photo-CD", "pcd", MagickEncode(PictureImage().scaled(768, 512), "PCD")},
+    };
 }
 
 }  // namespace orlenta::test

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orlenta::test {
 
@@ -57,5 +58,15 @@ std::string DrHaloFile();
 // An Animator picture of kGreyPicture's levels through a 6-bit palette in
 // which entry i is (i/4, i/4, 63 - i/4).
 std::string AutodeskFile(uint16_t width = 4, uint16_t height = 3);
+
+// One file of each form of those formats: Label says which form, Extension
+// is the name's ending the loader knows it by. Each holds kPicture (or its
+// grey form), Photo-CD at 768 x 512, the one size its base image has.
+struct FormatSample {
+    const char* label;
+    const char* extension;
+    std::string bytes;
+};
+std::vector<FormatSample> OwnFormatSamples();
 
 }  // namespace orlenta::test

@@ -7,9 +7,12 @@
 
 #include "common/TestFiles.h"
 #include "imaging/codec/JPEG_IO.h"
+#include "util/ThreadStacks.h"
 #include "util/func.h"
 
 int main(int argc, char** argv) {
+    // Every test's threads run on the stacks the programs give theirs.
+    orlenta::UseProgramThreadStacks();
     const orlenta::test::RuntimeFolder runtime;  // outlives the application
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

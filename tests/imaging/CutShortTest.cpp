@@ -34,7 +34,7 @@ std::vector<Format> Formats() {
     const QImage picture = test::FewColourPicture(61, 47);
     const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
     const Bitmap32 photo = test::MakeTestPicture(61, 47);
-    return {
+    std::vector<Format> formats = {
         {"PNG", "png", EncodeWith(picture, "PNG"), true},
         {"24-bit BMP", "bmp", EncodeWith(picture, "BMP"), true},
         {"8-bit BMP", "bmp", EncodeWith(indexed, "BMP"), true},
@@ -54,22 +54,11 @@ std::vector<Format> Formats() {
         {"ICNS", "icns", EncodeWith(picture.scaled(32, 32), "ICNS"), false},
         {"JPEG", "jpg", test::EncodeJpeg(photo), false},
         {"CMYK JPEG", "jpg", test::EncodeJpeg(photo, 90, test::JpegKind::Cmyk), false},
-        // The formats read beside Qt's, each of the 4 x 3 test picture.
-        {"run-length Targa", "tga", test::TargaFile(10, 24, 0, false), false},
-        {"colour-mapped Targa with footer", "tga", test::TargaFile(1, 8, 0x20, true), false},
-        {"PCX", "pcx", test::MagickEncode(test::PictureImage(), "PCX"), false},
-        {"SGI", "sgi", test::MagickEncode(test::PictureImage(), "SGI"), false},
-        {"Alias/Wavefront", "rla", test::AliasWavefrontFile(), false},
-        {"Dr. Halo", "cut", test::DrHaloFile(), false},
-        {"Autodesk Animator", "cel", test::AutodeskFile(), false},
-        {"Photoshop", "psd", test::PhotoshopFile(), false},
-        {"Paint Shop Pro 5", "psp", test::PaintShopProFile(3), false},
-        {"Paint Shop Pro 7", "psp", test::PaintShopProFile(4), false},
-        {"Paint Shop Pro 8", "psp", test::PaintShopProFile(5), false},
-        {"EPS with a TIFF preview", "eps", test::EpsWithTiff(EncodeWith(test::PictureImage(), "TIFF")), false},
-        {"EPS with a bitmap preview", "eps", test::EpsWithBitmap(), false},
-        {"Photo-CD", "pcd", test::MagickEncode(test::PictureImage().scaled(768, 512), "PCD"), false},
     };
+    // The formats read beside Qt's, each of the 4 x 3 test picture.
+    for (test::FormatSample& sample : test::OwnFormatSamples())
+        formats.push_back({sample.label, sample.extension, std::move(sample.bytes), false});
+    return formats;
 }
 
 class CutShort : public ::testing::Test {

@@ -24,9 +24,11 @@ std::atomic<bool> lastingFailure{false};
 std::atomic<long> counted{0};
 std::atomic<long> failAtCount{0};
 std::atomic<long> failedCount{0};
+std::atomic<size_t> smallestCounted{kLargeAllocation};
+thread_local int uncountedDepth = 0;
 
 bool MustFail(size_t bytes) {
-    if (bytes < kLargeAllocation || !armed.load(std::memory_order_acquire)) return false;
+    if (!armed.load(std::memory_order_acquire) || bytes < smallestCounted.load() || uncountedDepth > 0) return false;
     const long number = counted.fetch_add(1) + 1;
     const long at = failAtCount.load();
     if (at <= 0 || number < at || (number > at && !lastingFailure.load())) return false;
@@ -37,8 +39,9 @@ bool MustFail(size_t bytes) {
 
 }  // namespace
 
-void ArmAllocationFailure(long failAt, bool lasting) {
+void ArmAllocationFailure(long failAt, bool lasting, size_t smallest) {
     counted = 0;
+    smallestCounted = smallest;
     failedCount = 0;
     failAtCount = failAt;
     lastingFailure = lasting;
@@ -51,6 +54,10 @@ long DisarmAllocationFailure() {
 }
 
 long FailedAllocations() { return failedCount.load(); }
+
+Uncounted::Uncounted() { ++uncountedDepth; }
+
+Uncounted::~Uncounted() { --uncountedDepth; }
 
 }  // namespace orlenta::test
 

@@ -116,6 +116,9 @@ std::string LoadShortOfMemory(const std::string& picture, const Bitmap32& whole,
             outcome = kMemoryFailure;  // the caller says so, with the size it knows
         } catch (const Error& e) {
             outcome = e.what();
+            // The scoring tool tells a lack of memory by its class.
+            if (outcome == kMemoryFailure && dynamic_cast<const MemoryError*>(&e) == nullptr)
+                outcome += " (raised as another kind of error)";
         }
         DisarmAllocationFailure();
     });

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FailingAllocation.h"
 #include "Patience.h"
@@ -21,6 +23,7 @@
 #include "common/TestFiles.h"
 #include "tools/score/JobRunner.h"
 #include "tools/score/PictureReport.h"
+#include "util/Turnstile.h"
 
 namespace orlenta {
 namespace {
@@ -37,6 +40,15 @@ const char* const kMemoryReason = "not enough memory to analyse this picture";
 std::string RunName(const char* path, long failAt, bool lasting) {
     return std::string(path) + " with large allocation " + std::to_string(failAt) + (lasting ? " and on" : "") +
            " failing";
+}
+
+// The queue analyses the pictures, each on two threads.
+void AnalyseOnTwoThreads(BatchQueue& queue, const std::vector<std::string>& pictures) {
+    AnalysisOptions options;
+    options.threads = 2;
+    queue.SetAnalysisOptions(options);
+    for (const std::string& path : pictures)
+        ASSERT_EQ(queue.AddPicture(QString::fromStdString(path)), AddResult::Accepted);
 }
 
 // Large enough for the decoder to let rows go behind its readers, so that
@@ -64,7 +76,7 @@ protected:
         settings.mapDir = folder.File("maps");
         settings.statFile = folder.File("Stat.txt");
         settings.analysis.threads = 2;
-        score::Turnstile turns;
+        Turnstile turns;
         score::PictureReport report;
         RunWithinPatience(RunName("the tool", failAt, lasting), [&] {
             ArmAllocationFailure(failAt, lasting);
@@ -93,7 +105,32 @@ TEST_P(ShortOfMemoryTest, TheToolSaysSoOrScores) {
             continue;
         }
         EXPECT_EQ(report.error, picture + ": there is " + kMemoryReason) << RunName("the tool", failAt, lasting);
+        EXPECT_TRUE(score::ShortOfMemory(report)) << RunName("the tool", failAt, lasting);
     }
+}
+
+// Not even the report can be made (its name, too long a copy to be had,
+// is the first large allocation): the picture is reported short of memory,
+// and its turn at the training table passes, so the next picture's rows
+// are written and its job ends.
+TEST_P(ShortOfMemoryTest, WithoutMemoryForTheReportTheNextPictureStillTakesItsTurn) {
+    const bool lasting = GetParam();
+    const std::string longName = folder.File(std::string(5000, 'n') + ".jpg");
+    score::JobSettings settings;
+    settings.statFile = folder.File("Stat.txt");
+    settings.analysis.threads = 2;
+    Turnstile turns;
+    score::PictureReport first, next;
+    RunWithinPatience(RunName("the report of a long name", 1, lasting), [&] {
+        ArmAllocationFailure(1, lasting);
+        first = score::ScorePicture(longName, 0, settings, turns);
+        DisarmAllocationFailure();
+        next = score::ScorePicture(picture, 1, settings, turns);
+    });
+    EXPECT_TRUE(score::ShortOfMemory(first));
+    // With memory short from then on, not even the name can be copied.
+    EXPECT_EQ(first.error, lasting ? std::string("out of memory") : longName + ": there is " + kMemoryReason);
+    EXPECT_TRUE(next.Ok()) << next.error;
 }
 
 // Beside another picture's analysis (a side the test holds) the picture
@@ -112,7 +149,7 @@ TEST_P(ShortOfMemoryTest, APictureShortOfMemoryBesideAnotherScoresAlone) {
     for (long failAt = 1; failAt <= count + 1; ++failAt) {
         const std::string run = RunName("the tool beside another picture", failAt, lasting);
         score::MemoryShare share;
-        score::Turnstile turns;
+        Turnstile turns;
         score::PictureReport report;
         std::atomic<bool> done{false};
         auto other = std::make_unique<score::MemoryShare::Side>(&share);
@@ -143,10 +180,7 @@ TEST_P(ShortOfMemoryTest, TheWorkerSaysSoOrShowsThePicture) {
     for (long failAt = 0; failAt <= count + 1; ++failAt) {
         const std::string run = RunName("the worker", failAt, lasting);
         BatchQueue queue(AnalysePicture, 96, 96);
-        AnalysisOptions options;
-        options.threads = 2;
-        queue.SetAnalysisOptions(options);
-        ASSERT_EQ(queue.AddPicture(QString::fromStdString(picture)), AddResult::Accepted);
+        AnalyseOnTwoThreads(queue, {picture});
         QSignalSpy finished(&queue, &BatchQueue::PictureFinished), failed(&queue, &BatchQueue::PictureFailed),
             ended(&queue, &BatchQueue::RunEnded);
         ArmAllocationFailure(failAt, lasting);
@@ -165,6 +199,80 @@ TEST_P(ShortOfMemoryTest, TheWorkerSaysSoOrShowsThePicture) {
         ASSERT_EQ(failed.size(), 1) << run;
         const QString message = failed.front().at(1).toString();
         EXPECT_TRUE(message.contains(QString::fromLatin1(kMemoryReason))) << run << ": " << message.toStdString();
+    }
+}
+
+// Three pictures on the worker's two lanes: the lack of memory may meet any
+// of them while another is in work. Each gets exactly one result, shown or
+// "not enough memory", and the run ends. Smaller pictures keep the number
+// of runs (one for each allocation) within the suite's time.
+TEST_P(ShortOfMemoryTest, OnTwoLanesEachPictureSaysSoOrIsShown) {
+    const bool lasting = GetParam();
+    constexpr int kPictures = 3;
+    std::vector<std::string> pictures;
+    for (int i = 0; i < kPictures; ++i) {
+        pictures.push_back(folder.File("lane" + std::to_string(i) + ".jpg"));
+        test::WriteGeneratedJpeg(pictures.back(), 640, 480);
+    }
+    long count = 0;
+    for (long failAt = 0; failAt <= count + 1; ++failAt) {
+        const std::string run = RunName("the two lanes", failAt, lasting);
+        BatchQueue queue(AnalysePicture, 96, 96);
+        AnalyseOnTwoThreads(queue, pictures);
+        std::map<int, int> results;
+        QObject::connect(&queue, &BatchQueue::PictureFinished, [&](int i) { ++results[i]; });
+        QObject::connect(&queue, &BatchQueue::PictureFailed, [&](int i, const QString& message) {
+            ++results[i];
+            EXPECT_TRUE(message.contains(QString::fromLatin1(kMemoryReason)))
+                << run << ": " << message.toStdString();
+        });
+        QSignalSpy ended(&queue, &BatchQueue::RunEnded);
+        ArmAllocationFailure(failAt, lasting);
+        queue.StartWorker();
+        if (!ended.wait(kPatienceMs)) EndHung(run);
+        const long counted = DisarmAllocationFailure();
+        EXPECT_EQ(results, (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}})) << run;
+        if (failAt == 0) {
+            count = counted;
+            ASSERT_GT(count, 3 * 5);
+        }
+    }
+}
+
+// The tool tries a picture again alone only when it ran short of memory:
+// it goes by the failure's class, never by its words, which a file's name
+// may hold too.
+TEST(ToolShortOfMemoryTest, GoesByTheFailuresClassNotItsWords) {
+    TempFolder folder;
+    const std::string words = "there is not enough memory to analyse this picture";
+    folder.Write(words + ".jpg", std::string("\xFF\xD8\xFF\xE0 cut short", 15));
+    const std::string good = folder.File("good.jpg");
+    test::WriteGeneratedJpeg(good, 640, 480);
+    score::JobSettings settings;
+    settings.analysis.threads = 2;
+    Turnstile turns;
+    struct Case {
+        const char* label;
+        std::string path;
+        long failAt;  // 0: nothing fails
+        bool shortOfMemory;
+    };
+    const Case cases[] = {
+        {"a damaged picture named with the words", folder.File(words + ".jpg"), 0, false},
+        {"a missing picture named with the words", folder.File(words + " too.jpg"), 0, false},
+        {"a good picture whose first large allocation fails", good, 1, true},
+        {"a good picture whose third large allocation fails", good, 3, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        score::PictureReport report;
+        RunWithinPatience(c.label, [&] {
+            ArmAllocationFailure(c.failAt);
+            report = score::ScorePicture(c.path, i, settings, turns);
+            DisarmAllocationFailure();
+        });
+        ASSERT_FALSE(report.Ok()) << c.label;
+        EXPECT_EQ(score::ShortOfMemory(report), c.shortOfMemory) << c.label << ": " << report.error;
     }
 }
 

@@ -327,7 +327,7 @@ void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& fai
         LoadPicture(fileName, holder);
     } catch (const std::bad_alloc&) {
         if (!holder.StatedSize.isValid()) throw;
-        throw Error(MemoryFailure(holder.StatedSize.width(), holder.StatedSize.height()));
+        throw MemoryError(MemoryFailure(holder.StatedSize.width(), holder.StatedSize.height()));
     }
     failure = holder.Failure;
     if (holder.Picture.isNull()) return;
@@ -336,7 +336,7 @@ void LoadPicture32(const std::string& fileName, Bitmap32& dest, std::string& fai
         CopyToBitmap(holder.Picture, dest);
     } catch (const std::bad_alloc&) {
         dest.SetSize(0, 0);
-        throw Error(MemoryFailure(holder.Picture.width(), holder.Picture.height()));
+        throw MemoryError(MemoryFailure(holder.Picture.width(), holder.Picture.height()));
     }
 }
 

@@ -17,9 +17,10 @@ void RunParallel(size_t count, int threads, const std::function<void(size_t)>& w
     pool.reserve(helpers);
     try {
         for (size_t t = 0; t < helpers; ++t) pool.emplace_back(loop);
-    } catch (const std::system_error&) {
+    } catch (...) {
         // The system gives no more threads (a process limit, no memory for
-        // a stack): the jobs that started take every picture between them.
+        // a stack or for the thread's start): the jobs that started take
+        // every picture between them.
     }
     loop();  // the calling thread is one of the workers
 }

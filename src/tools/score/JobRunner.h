@@ -2,13 +2,12 @@
 // Pictures analysed side by side, with everything that must happen in the
 // order of the command line (the printed results, the training table)
 // still happening in that order.
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
-
-#include "util/Turnstile.h"
 
 namespace orlenta::score {
 
@@ -17,9 +16,6 @@ namespace orlenta::score {
 // system gives fewer threads, the ones it gives (at least the calling one)
 // do all the work.
 void RunParallel(size_t count, int threads, const std::function<void(size_t)>& work);
-
-// Where the training table's rows wait for their turn (util/Turnstile.h).
-using orlenta::Turnstile;
 
 // The process's memory, shared by the pictures analysed side by side. Each
 // analysis runs as one Side; one that found too little memory beside others
@@ -70,16 +66,26 @@ public:
     OrderedDelivery(size_t count, std::function<void(size_t, const Result&)> deliver)
         : pending_(count), deliver_(std::move(deliver)) {}
 
+    // A result whose Deliver threw stays, first in line, for the next call.
     void Arrive(size_t index, Result result) {
         std::lock_guard lock(mutex_);
         pending_[index] = std::move(result);
+        DeliverInOrder();
+    }
+    // Delivers what is in line (after a Deliver that threw).
+    void DeliverWaiting() {
+        std::lock_guard lock(mutex_);
+        DeliverInOrder();
+    }
+
+private:
+    void DeliverInOrder() {
         for (; next_ < pending_.size() && pending_[next_]; ++next_) {
             deliver_(next_, *pending_[next_]);
             pending_[next_].reset();
         }
     }
 
-private:
     std::mutex mutex_;
     std::vector<std::optional<Result>> pending_;
     std::function<void(size_t, const Result&)> deliver_;

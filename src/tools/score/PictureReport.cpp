@@ -15,6 +15,7 @@
 #include "tools/score/PngExport.h"
 #include "tools/score/SidecarWrite.h"
 #include "util/Errors.h"
+#include "util/Turnstile.h"
 
 namespace orlenta::score {
 
@@ -82,15 +83,17 @@ bool Guarded(PictureReport& report, bool namesPicture, Step step) {
         step();
         return true;
     } catch (const std::bad_alloc&) {
-        if (report.Ok()) report.error = report.path + ": there is not enough memory to analyse this picture";
+        if (report.Ok()) {
+            report.shortOfMemory = true;
+            report.error = report.path + ": there is not enough memory to analyse this picture";
+        }
     } catch (const std::exception& e) {
-        if (report.Ok()) report.error = namesPicture ? e.what() : report.path + ": " + e.what();
+        if (report.Ok()) {
+            report.shortOfMemory = dynamic_cast<const MemoryError*>(&e) != nullptr;
+            report.error = namesPicture ? e.what() : report.path + ": " + e.what();
+        }
     }
     return false;
-}
-
-bool ShortOfMemory(const PictureReport& report) {
-    return report.error.find("not enough memory") != std::string::npos;
 }
 
 void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted, const AnalysisOptions& options) {
@@ -102,8 +105,25 @@ void Analyse(TSharpPic& pic, PictureReport& report, bool picturesWanted, const A
 
 }  // namespace
 
-PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns,
-                           MemoryShare* share) {
+bool ShortOfMemory(const PictureReport& report) { return !report.Ok() && report.shortOfMemory; }
+
+PictureReport MemoryReport(const std::string& path) noexcept {
+    PictureReport report;
+    report.shortOfMemory = true;
+    try {
+        report.path = path;
+        report.error = path + ": there is not enough memory to analyse this picture";
+    } catch (const std::bad_alloc&) {
+        // Short enough for the string's own room: it asks for no memory.
+        report.error = "out of memory";
+    }
+    return report;
+}
+
+namespace {
+
+PictureReport ScoreInTurn(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns,
+                          MemoryShare* share, bool& turnTaken) {
     PictureReport report;
     report.path = path;
     std::unique_ptr<TSharpPic> pic;  // its temporary files go with it
@@ -127,6 +147,7 @@ PictureReport ScorePicture(const std::string& path, size_t index, const JobSetti
     }
     if (settings.statFile) {
         Turnstile::Pass turn(statTurns, index);  // failed pictures pass too, or the rest would wait
+        turnTaken = true;
         if (analysed) Guarded(report, false, [&] { ExportStat(*pic, *settings.statFile); });
     }
     if (report.Ok() && Guarded(report, false, [&] { FillReport(report, *pic); })) {
@@ -136,6 +157,22 @@ PictureReport ScorePicture(const std::string& path, size_t index, const JobSetti
     }
     if (pic) pic->Compact();
     return report;
+}
+
+}  // namespace
+
+PictureReport ScorePicture(const std::string& path, size_t index, const JobSettings& settings, Turnstile& statTurns,
+                           MemoryShare* share) {
+    bool turnTaken = !settings.statFile;
+    try {
+        return ScoreInTurn(path, index, settings, statTurns, share, turnTaken);
+    } catch (...) {
+        // Every failure of the picture is in the report already; what comes
+        // here is a lack of memory for the report itself. Whatever became of this picture, its turn at the table passes:
+        // the pictures behind it wait for it.
+        if (!turnTaken) const Turnstile::Pass turn(statTurns, index);
+        return MemoryReport(path);
+    }
 }
 
 }  // namespace orlenta::score

@@ -33,6 +33,7 @@ struct SidecarReport {
 struct PictureReport {
     std::string path;   // the argument as typed
     std::string error;  // empty when the picture was analysed
+    bool shortOfMemory = false;  // the error is a lack of memory
     int width = 0;      // the picture as loaded
     int height = 0;
     int orientation = 1;  // EXIF, 1 to 8: how the pictures made of it are turned
@@ -51,6 +52,14 @@ struct PictureReport {
 
     bool Ok() const { return error.empty(); }
 };
+
+// Whether the picture failed for lack of memory, as the failure's class
+// said (std::bad_alloc or MemoryError), whatever its words.
+bool ShortOfMemory(const PictureReport& report);
+
+// The report of a picture for which not even the report could be made.
+// Never throws: without the memory for the words it says only that.
+PictureReport MemoryReport(const std::string& path) noexcept;
 
 struct JobSettings {
     std::string mapDir;                   // empty: no PNG files

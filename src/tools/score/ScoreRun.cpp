@@ -8,6 +8,7 @@
 #include "tools/score/PictureReport.h"
 #include "tools/score/ReportFormat.h"
 #include "tools/score/StopSignals.h"
+#include "util/Turnstile.h"
 
 namespace orlenta::score {
 
@@ -34,17 +35,24 @@ int RunScoring(const ScoreOptions& options) {
     Turnstile statTurns;
     MemoryShare memory;
     RunParallel(options.files.size(), options.jobs, [&](size_t index) {
-        PictureReport report;
+        PictureReport report = ScorePicture(options.files[index], index, settings, statTurns, &memory);
         try {
-            report = ScorePicture(options.files[index], index, settings, statTurns, &memory);
-        } catch (const std::bad_alloc&) {  // not even the report could be made
-            report = PictureReport();
-            report.path = options.files[index];
-            report.error = report.path + ": there is not enough memory to analyse this picture";
+            console.Progress(report.path);
+        } catch (const std::bad_alloc&) {  // only the progress line is lost
         }
-        console.Progress(report.path);
-        delivery.Arrive(index, std::move(report));
+        try {
+            delivery.Arrive(index, std::move(report));
+        } catch (const std::bad_alloc&) {
+            // Kept, not printed: the next picture's arrival prints it, or
+            // the end of the run does.
+            anyFailed = true;
+        }
     });
+    try {
+        delivery.DeliverWaiting();
+    } catch (const std::bad_alloc&) {
+        anyFailed = true;
+    }
     if (const std::string failure = console.WriteFailure(); !failure.empty()) {
         console.Error(failure);
         return 1;

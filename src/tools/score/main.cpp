@@ -9,6 +9,7 @@
 #include "tools/score/ScoreRun.h"
 #include "tools/score/StopSignals.h"
 #include "util/LargeBuffers.h"
+#include "util/ThreadStacks.h"
 
 using namespace orlenta::score;
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         case Action::Score: break;
     }
     orlenta::ReturnLargeBuffersAtOnce();
+    orlenta::UseProgramThreadStacks();
     try {
         StopOnSignals();
         const bool drawsPictures = !parsed.options.mapDir.empty();
