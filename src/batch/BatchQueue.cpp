@@ -14,6 +14,7 @@
 #include "util/Errors.h"
 #include "util/HappensBefore.h"
 #include "util/Log.h"
+#include "util/QuietEventDispatcher.h"
 #include "util/Turnstile.h"
 
 namespace orlenta {
@@ -77,6 +78,9 @@ void BatchQueue::StartWorker() {
         JvThreadLoadsExecute();
         HappensBefore(&thread_);  // the run is over: see ReapThread
     }));
+    // The worker runs no event loop; a dispatcher made here keeps glib, and
+    // its abort on a failed allocation, off the worker's thread.
+    thread_->setEventDispatcher(new QuietEventDispatcher);
     connect(thread_.get(), &QThread::finished, this, &BatchQueue::OnThreadFinished, Qt::QueuedConnection);
     thread_->start(QThread::IdlePriority);
     // When no thread can be had (the address space or the thread limit used

@@ -13,7 +13,11 @@ namespace orlenta::ui {
 
 class FailureReports {
 public:
-    explicit FailureReports(QWidget* parent) : parent_(parent) {}
+    // The box is made here, with its window (see MakeNoticeBox).
+    explicit FailureReports(QWidget* parent);
+    ~FailureReports();
+    FailureReports(const FailureReports&) = delete;
+    FailureReports& operator=(const FailureReports&) = delete;
 
     // Shows Message in the open box, or in a new one when none is open.
     // Nothing more is shown once the window is closing.
@@ -22,8 +26,7 @@ public:
     int Listed() const;
 
 private:
-    QWidget* parent_;
-    QPointer<QMessageBox> box_;
+    QPointer<QMessageBox> box_;  // gone with its parent, if that goes first
     QStringList listed_;
 };
 

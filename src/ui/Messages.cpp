@@ -71,6 +71,24 @@ QMessageBox* ShowNotice(QWidget* parent, MessageKind kind, const QString& text) 
     return box;
 }
 
+QMessageBox* MakeNoticeBox(QWidget* parent, MessageKind kind) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), QString(), QMessageBox::Ok, parent);
+    SetIcon(*box, kind);
+    box->setTextFormat(Qt::PlainText);
+    box->winId();  // its window, made now
+    return box;
+}
+
+bool OpenNotice(QMessageBox& box, MessageKind kind, const QString& text) {
+    if (Handler()) {
+        Handler()(kind, text, QMessageBox::Ok);
+        return false;
+    }
+    box.setText(text);
+    box.open();
+    return true;
+}
+
 QMessageBox::StandardButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                                         QMessageBox::StandardButtons buttons) {
     if (Handler()) return Handler()(kind, text, buttons);

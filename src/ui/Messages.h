@@ -22,6 +22,17 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, MessageKind kind, const
 // deletes itself when it is closed. Null when a handler took the message.
 QMessageBox* ShowNotice(QWidget* parent, MessageKind kind, const QString& text);
 
+// A notice box made now, its window on the display already, to be opened
+// by OpenNotice whenever a notice comes, as often as needed. Made while
+// memory is plenty (the window's start), it needs little when it opens:
+// the making of a box's window reads the program's icon and converts it for
+// the display, and Qt's code there writes through buffers it never checked
+// when an allocation fails. The caller owns the box (as does Parent).
+QMessageBox* MakeNoticeBox(QWidget* parent, MessageKind kind);
+// Opens Box with Text and returns at once, as ShowNotice does. False when
+// a handler took the message.
+bool OpenNotice(QMessageBox& box, MessageKind kind, const QString& text);
+
 // Reads the boxes' icons while memory is plenty (the program's start): a box
 // opened later touches no image reader.
 void PrepareMessageIcons();

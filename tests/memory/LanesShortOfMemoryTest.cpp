@@ -58,9 +58,10 @@ void WaitForThreadsToEnd(int count) {
 
 // One run over the four pictures with allocation FailAt of the worker's
 // rounds failing (0: none, only counted). How many were counted goes to
-// Counted.
-Results RunLanes(long failAt, long& counted) {
-    std::atomic<bool> armed{false};
+// Counted. FromItsStart: the worker's thread is counted from its start
+// (what Qt does there included), else from its first picture on.
+Results RunLanes(long failAt, long& counted, bool fromItsStart) {
+    std::atomic<bool> armed{fromItsStart};
     // The stand-in analysis: its own allocations are kept out of the count;
     // the first one arms the failure, so that the thread's start (which is
     // Qt's) is kept out too.
@@ -91,6 +92,7 @@ Results RunLanes(long failAt, long& counted) {
         if (results.Count() == kPictures) counted = DisarmAllocationFailure();
     });
     QSignalSpy ended(&queue, &BatchQueue::RunEnded);
+    if (fromItsStart) ArmAllocationFailure(failAt, false, 1);
     queue.StartWorker();
     if (!ended.wait(kPatienceMs)) EndHung("the two lanes with allocation " + std::to_string(failAt) + " failing");
     const long late = DisarmAllocationFailure();
@@ -98,16 +100,19 @@ Results RunLanes(long failAt, long& counted) {
     return results;
 }
 
-TEST(LanesShortOfMemoryTest, EveryPictureGetsOneResultWhicheverAllocationFails) {
+class LanesShortOfMemoryTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LanesShortOfMemoryTest, EveryPictureGetsOneResultWhicheverAllocationFails) {
+    const bool fromItsStart = GetParam();
     const Uncounted mainThread;  // the window's own thread is not the worker's
     const int threads = ThreadCount();
     long count = 0;
-    RunLanes(0, count);
+    RunLanes(0, count, fromItsStart);
     ASSERT_GT(count, 4) << "the rounds of four pictures allocate";
     for (long failAt = 1; failAt <= count + 1; ++failAt) {
         WaitForThreadsToEnd(threads);
         long counted = 0;
-        const Results results = RunLanes(failAt, counted);
+        const Results results = RunLanes(failAt, counted, fromItsStart);
         const std::string run = "allocation " + std::to_string(failAt) + " of " + std::to_string(count);
         EXPECT_EQ(results.shown, (std::map<int, int>{{0, 1}, {2, 1}, {3, 1}})) << run;
         ASSERT_EQ(results.failed.size(), 1u) << run;
@@ -118,6 +123,12 @@ TEST(LanesShortOfMemoryTest, EveryPictureGetsOneResultWhicheverAllocationFails) 
             << run;
     }
 }
+
+// From the worker's start: the thread's own setting-up is counted too,
+// where Qt would make glib's event dispatcher, which aborts when it finds
+// no memory.
+INSTANTIATE_TEST_SUITE_P(FromTheFirstPictureOrTheThreadsStart, LanesShortOfMemoryTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FromTheThreadsStart" : "FromTheFirstPicture"; });
 
 }  // namespace
 }  // namespace orlenta

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 
 #include "batch/PictSt.h"
 #include "ui/FailureReports.h"
@@ -64,6 +65,27 @@ TEST_F(FailureReportsTest, ManyFailuresShowTheFirstFiveAndAllInTheDetails) {
     EXPECT_TRUE(box->text().contains(QString::fromUtf8("и ещё 3")));
     for (int i = 1; i <= 8; ++i) EXPECT_TRUE(box->detailedText().contains(QStringLiteral("failure %1").arg(i))) << i;
     Answer(box);
+}
+
+// The box and its window are made with the reports, at the window's start:
+// a failure, which may come when memory has run out, opens what is there
+// and makes no window (making one reads and converts the program's icon).
+TEST_F(FailureReportsTest, TheBoxAndItsWindowAreMadeBeforeAnyFailure) {
+    const QWidgetList before = QApplication::topLevelWidgets();
+    FailureReports reports(nullptr);
+    QMessageBox* made = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!before.contains(widget)) made = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(made, nullptr) << "no box was made with the reports";
+    const QWindow* window = made->windowHandle();
+    ASSERT_NE(window, nullptr) << "the box has no window yet";
+    EXPECT_TRUE(made->testAttribute(Qt::WA_WState_Created));
+    for (int round = 0; round < 2; ++round) {
+        reports.Report("first");
+        ASSERT_EQ(OpenBox(), made) << "round " << round;
+        EXPECT_EQ(made->windowHandle(), window) << "round " << round;
+        Answer(made);
+    }
 }
 
 TEST_F(FailureReportsTest, NothingIsShownOnceTheWindowIsClosing) {

@@ -116,6 +116,45 @@ __attribute__((target("avx512bw"))) size_t SpanColumnSumsAvx512(const uint8_t* c
     return j;
 }
 ORLENTA_AVX512_WARNINGS_ON
+
+// Eight span columns at a time, for at most four colours: for each colour
+// the sum of the weights of the span rows whose square in that column has
+// it (compare, mask, add), then each colour's channels times its sum. The
+// same integers as the weights times the colours entry by entry. Gives how
+// many columns it did (a multiple of 8).
+__attribute__((target("avx2"))) size_t SpanColumnSumsAvx2(const uint8_t* const* shadeRows, const int32_t* weights,
+                                                          int entries, const std::vector<PixelSums>& colours,
+                                                          size_t columns, PixelSums* out) {
+    const int shades = static_cast<int>(colours.size());
+    __m256i colourPairs[4];  // a colour's channels for two columns side by side
+    for (int s = 0; s < shades; ++s) {
+        const PixelSums c = colours[static_cast<size_t>(s)];
+        colourPairs[s] = _mm256_setr_epi32(c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3]);
+    }
+    size_t j = 0;
+    for (; j + 8 <= columns; j += 8) {
+        __m256i byShade[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                              _mm256_setzero_si256()};
+        for (int e = 0; e < entries; ++e) {
+            const __m256i shade =
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(shadeRows[e] + j)));
+            const __m256i weight = _mm256_set1_epi32(weights[e]);
+            for (int s = 0; s < shades; ++s)
+                byShade[s] = _mm256_add_epi32(
+                    byShade[s], _mm256_and_si256(_mm256_cmpeq_epi32(shade, _mm256_set1_epi32(s)), weight));
+        }
+        for (int pair = 0; pair < 4; ++pair) {
+            const __m256i spread = _mm256_setr_epi32(2 * pair, 2 * pair, 2 * pair, 2 * pair, 2 * pair + 1, 2 * pair + 1,
+                                                     2 * pair + 1, 2 * pair + 1);
+            __m256i total = _mm256_setzero_si256();
+            for (int s = 0; s < shades; ++s)
+                total = _mm256_add_epi32(
+                    total, _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(byShade[s], spread), colourPairs[s]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j + 2 * pair), total);
+        }
+    }
+    return j;
+}
 #endif
 
 void SpanColumnSums(const uint8_t* const* shadeRows, const int32_t* weights, int entries,
@@ -124,6 +163,8 @@ void SpanColumnSums(const uint8_t* const* shadeRows, const int32_t* weights, int
 #if defined(__x86_64__)
     if (HasAvx512Bw() && colours.size() <= 4 && entries <= kMostVectorEntries)
         done = SpanColumnSumsAvx512(shadeRows, weights, entries, colours, columns, out);
+    else if (HasAvx2() && colours.size() <= 4)
+        done = SpanColumnSumsAvx2(shadeRows, weights, entries, colours, columns, out);
 #endif
     SpanColumnSumsPlain(shadeRows, weights, entries, colours, done, columns, out);
 }
