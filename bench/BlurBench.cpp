@@ -7,6 +7,9 @@
 #include <cstring>
 #include <random>
 
+#include "analysis/grid/BlurFeatures.h"
+#include "analysis/grid/Grid.h"
+#include "imaging/bitmap/Bitmap32.h"
 #include "imaging/bitmap/Dib.h"
 #include "imaging/blur/GBlur2.h"
 #include "imaging/blur/GBlurFast.h"
@@ -82,6 +85,34 @@ void BM_GBlurFastRadius1(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
 }
 BENCHMARK(BM_GBlurFastRadius1)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The blur features of every centre of a 24-megapixel picture's grid (step
+// 3), the three blurs in a moving window of rows, on one thread: processor
+// time. The cells are touched once before timing, so their fresh pages are
+// not counted. The third blur made at the grid's columns only, rows held in
+// phases of the step: 93.4 -> 82.2 ms (AMD EPYC with AVX2, medians of five,
+// the two builds run in turn).
+void BM_BlurFeatures(benchmark::State& state) {
+    const int width = 6000, height = 4000;
+    const Dib shades = PhotoLike(width, height);
+    Bitmap32 source(width, height);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = shades.ScanLine(y);
+        for (int x = 0; x < width; ++x)
+            source.SetPixel(x, y, 0xFF000000u | row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
+    }
+    std::vector<int32_t> rowCentres, columnCentres;
+    CellGrid cells;
+    BuildGrid(width, height, 3, rowCentres, columnCentres, cells);
+    SampleBlurFeatures(source, 1.0, rowCentres, columnCentres, cells, 1);
+    for (auto _ : state) {
+        SampleBlurFeatures(source, 1.0, rowCentres, columnCentres, cells, 1);
+        benchmark::DoNotOptimize(cells.begin());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
+}
+BENCHMARK(BM_BlurFeatures)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace orlenta

@@ -19,6 +19,10 @@ inline int32_t MultiplyAddPair(int32_t a, int32_t b) {
 #define ORLENTA_AVX512_WARNINGS_ON _Pragma("GCC diagnostic pop")
 
 #if defined(__x86_64__)
+inline bool HasSsse3() {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+}
 inline bool HasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
@@ -28,6 +32,7 @@ inline bool HasAvx512Bw() {
     return avx512;
 }
 #else
+inline bool HasSsse3() { return false; }
 inline bool HasAvx2() { return false; }
 inline bool HasAvx512Bw() { return false; }
 #endif

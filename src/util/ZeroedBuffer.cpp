@@ -20,6 +20,13 @@ constexpr size_t kHugePage = size_t{2} << 20;
 size_t AdvisedBytes(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 size_t MappedBytes(size_t bytes) { return AdvisedBytes(bytes) + kHugePage; }
 
+// Moves the pages of bytes From .. From + N - 1 of Memory to To .. To + N - 1
+// with their bytes; the first range stays, as fresh memory that reads as
+// zero. False when the system cannot (Linux before 5.7).
+bool MovePages(char* memory, size_t from, size_t to, size_t n) {
+    return ::mremap(memory + from, n, n, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, memory + to) != MAP_FAILED;
+}
+
 }  // namespace
 
 // A large block is mapped with room to start it on a huge-page boundary; the
@@ -58,6 +65,25 @@ void DiscardZeroed(void* memory, size_t bytes, size_t count, size_t done) {
     const size_t whole = std::min(count, bytes) & ~(kHugePage - 1);
     const size_t gone = std::min(done, bytes) & ~(kHugePage - 1);
     if (whole > gone) ::madvise(static_cast<char*>(memory) + gone, whole - gone, MADV_DONTNEED);
+}
+
+size_t RecycleZeroed(void* memory, size_t bytes, size_t count, size_t done, size_t ahead, size_t filled) {
+    if (!memory || bytes < kLargeBlock) return filled;
+    char* const block = static_cast<char*>(memory);
+    const size_t whole = std::min(count, bytes) & ~(kHugePage - 1);
+    size_t gone = std::min(done, bytes) & ~(kHugePage - 1);
+    if (whole <= gone) return filled;
+    // Whole huge pages only, wholly ahead of the writing, up to the block's
+    // last one (its part beyond Bytes lies in the mapping too).
+    const size_t to = std::max(AdvisedBytes(std::min(ahead, bytes)), filled);
+    const size_t end = AdvisedBytes(bytes);
+    const size_t n = std::min(whole - gone, end > to ? end - to : 0);
+    if (n > 0 && MovePages(block, gone, to, n)) {
+        filled = to + n;
+        gone += n;
+    }
+    if (whole > gone) ::madvise(block + gone, whole - gone, MADV_DONTNEED);
+    return filled;
 }
 
 }  // namespace orlenta

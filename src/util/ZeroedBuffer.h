@@ -23,6 +23,13 @@ void ReleaseZeroed(void* memory, size_t bytes);
 // back piece by piece is not walked again from its start each time).
 // Nothing for blocks from the heap.
 void DiscardZeroed(void* memory, size_t bytes, size_t count, size_t done = 0);
+// DiscardZeroed, but the whole huge pages given back move, as far as they
+// fit, to the whole huge pages of the block from Ahead on that no page has
+// moved to yet (from Filled on), keeping their old bytes there: the system
+// then clears no fresh pages for those. Returns the new Filled. Only for a
+// block whose every byte from Ahead on is written before it is read. Where
+// the system cannot move pages they are given back as by DiscardZeroed.
+size_t RecycleZeroed(void* memory, size_t bytes, size_t count, size_t done, size_t ahead, size_t filled);
 template <class T>
 class ZeroedBuffer {
     static_assert(std::is_trivially_copyable_v<T>, "elements are copied as bytes and start as zero bytes");
@@ -66,6 +73,14 @@ public:
         givenBack_ = std::max(givenBack_, count * sizeof(T));
     }
 
+    // DiscardFirst, but the pages may move to hold elements from Ahead on,
+    // which then hold old values until written: only while everything from
+    // Ahead on is written before it is read.
+    void RecycleFirst(size_t count, size_t ahead) {
+        filled_ = RecycleZeroed(data_, size_ * sizeof(T), count * sizeof(T), givenBack_, ahead * sizeof(T), filled_);
+        givenBack_ = std::max(givenBack_, count * sizeof(T));
+    }
+
     T* data() { return data_; }
     const T* data() const { return data_; }
     size_t size() const { return size_; }
@@ -80,17 +95,20 @@ private:
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(givenBack_, other.givenBack_);
+        std::swap(filled_, other.filled_);
     }
     void Release() {
         ReleaseZeroed(data_, size_ * sizeof(T));
         data_ = nullptr;
         size_ = 0;
         givenBack_ = 0;
+        filled_ = 0;
     }
 
     T* data_ = nullptr;
     size_t size_ = 0;
     size_t givenBack_ = 0;  // bytes from the start given up so far
+    size_t filled_ = 0;     // the end of the bytes that pages given up moved to
 };
 
 }  // namespace orlenta

@@ -12,6 +12,7 @@
 
 #include "AnalysisFixtures.h"
 #include "analysis/grid/BlurFeatures.h"
+#include "analysis/grid/Grid.h"
 #include "batch/PictSt.h"
 #include "imaging/bitmap/Dib.h"
 #include "imaging/blur/GBlur2.h"
@@ -67,6 +68,9 @@ TEST(BlurFeaturesTest, EveryCentreMatchesTheWholePictureBlurs) {
     sizes.push_back({400, 7});
     sizes.push_back({22, 9});  // rows narrowed sixteen pixels at a time: one step, then two
     sizes.push_back({38, 9});
+    // Rows in three phases narrowed twelve pixels at a time: none, one
+    // step, two, with one to three pixels left over.
+    for (int width : {17, 18, 19, 20, 29, 30, 31, 32, 41, 42}) sizes.push_back({width, 10});
     for (const Size& size : sizes)
         for (int step : {1, 2, 3, 5}) {
             // No grid at all; and the reference's pixel accessor takes no
@@ -92,6 +96,31 @@ TEST(BlurFeaturesTest, SaturatedAreasAndHardEdgesMatchToo) {
             picture.SetPixel(x, y, bright ? 0xFFFFFFFFu : 0xFF00FF00u | static_cast<uint32_t>(x * 2));
         }
     EXPECT_EQ(FastFeatures(picture, 3, 2), ReferenceFeatures(picture, 3));
+}
+
+// Columns not evenly spaced, or too far apart to split the rows by, take
+// the plain rows: the same bytes at every centre.
+TEST(BlurFeaturesTest, UnevenAndWideColumnsMatchTheWholePictureBlursToo) {
+    Bitmap32 picture(61, 23);
+    test::FillNoise(picture, 17);
+    const std::vector<int32_t> rows = {0, 5, 6, 22};
+    for (const std::vector<int32_t>& columns :
+         std::vector<std::vector<int32_t>>{{0, 1, 7, 30, 60}, {3, 6, 10, 31, 59}, {8, 25, 42, 59}, {30}}) {
+        Dib blurred;
+        blurred.AssignFrom(picture);
+        blurred.SetPixelFormat(PixelFormat::Bits24);
+        TQuickPixels pixels;
+        pixels.Attach(blurred);
+        CellGrid reference, fast;
+        reference.Resize(static_cast<int>(rows.size()), static_cast<int>(columns.size()));
+        fast.Resize(static_cast<int>(rows.size()), static_cast<int>(columns.size()));
+        for (int pass = 0; pass < 3; ++pass) {
+            GBlur(blurred, 1.0);
+            SampleBlurPass(&blurred, pixels, picture, rows, columns, reference, pass);
+        }
+        EXPECT_TRUE(SampleBlurFeatures(picture, 1.0, rows, columns, fast, 2));
+        EXPECT_EQ(Features(fast), Features(reference)) << columns.size() << " columns from " << columns[0];
+    }
 }
 
 TEST(BlurFeaturesTest, AGridWithoutCellsIsLeftAlone) {

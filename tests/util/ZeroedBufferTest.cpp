@@ -47,5 +47,36 @@ TEST(ZeroedBufferTest, PagesGivenBackWhileWritingInOrderLeaveTheRestAlone) {
     for (size_t i = 0; i + kPage <= (done / kPage) * kPage; i += 4093) EXPECT_EQ(buffer.data()[i], 0u) << i;
 }
 
+// Pages given back while the block is written in order move ahead of the
+// writing with their old values, instead of fresh zero pages being cleared
+// for what is written next: the first page written at Ahead holds what page
+// 0 held. Two pages go while the writing stands at 1.5 pages in: they land
+// on pages 2 and 3; the third then goes to page 4, after the pages that
+// moved already, not onto them. What stays in place is untouched and what
+// went reads as zero.
+TEST(ZeroedBufferTest, PagesGivenBackMoveAheadOfTheWritingWithTheirOldValues) {
+    ZeroedBuffer<uint32_t> buffer(6 * kPage + 1000);
+    uint32_t* const data = buffer.data();
+    for (size_t i = 0; i < 3 * kPage; ++i) data[i] = Value(i);
+    buffer.RecycleFirst(2 * kPage, kPage + kPage / 2);
+    for (size_t i = 0; i < 2 * kPage; i += 4093) EXPECT_EQ(data[i], 0u) << i;
+    for (size_t i = 0; i < 2 * kPage; i += 4093) EXPECT_EQ(data[2 * kPage + i], Value(i)) << i;
+    for (size_t i = 0; i < 2 * kPage; i += 4093) data[2 * kPage + i] = Value(2 * kPage + i);
+    buffer.RecycleFirst(3 * kPage, 2 * kPage + 5);
+    for (size_t i = 0; i < kPage; i += 4093) EXPECT_EQ(data[4 * kPage + i], Value(2 * kPage + i)) << i;
+    EXPECT_EQ(data[2 * kPage + 1], 0u) << "page 2 went too";
+    EXPECT_EQ(data[5 * kPage], 0u) << "beyond the pages that moved, fresh zeros";
+}
+
+// Pages move only into whole pages of the block: with no room ahead they
+// are given back as before.
+TEST(ZeroedBufferTest, PagesWithNoRoomAheadAreGivenBackAsZero) {
+    ZeroedBuffer<uint32_t> buffer(3 * kPage);
+    for (size_t i = 0; i < buffer.size(); ++i) buffer.data()[i] = Value(i);
+    buffer.RecycleFirst(2 * kPage, 3 * kPage - 10);
+    for (size_t i = 0; i < 2 * kPage; i += 4093) EXPECT_EQ(buffer.data()[i], 0u) << i;
+    for (size_t i = 2 * kPage; i < 3 * kPage; ++i) ASSERT_EQ(buffer.data()[i], Value(i)) << i;
+}
+
 }  // namespace
 }  // namespace orlenta

@@ -11,6 +11,7 @@
 #include "imaging/bitmap/Bitmap32.h"
 #include "imaging/blur/GBlur2.h"
 #include "imaging/blur/GBlurFast.h"
+#include "imaging/blur/PhasedRows.h"
 #include "util/Parallel.h"
 #include "util/RowGate.h"
 #include "util/TargetClones.h"
@@ -27,20 +28,6 @@ constexpr int kMinCentreRowsPerBand = 32;
 // (recomputed by both) stay a few percent.
 constexpr int kFollowingCentreRows = 48;
 
-// The 32-bit pixels of a row as blue, green, red bytes, the alpha bytes
-// dropped. Writes exactly 3 * Width bytes. A plain loop that the compiler
-// vectorises: a byte shuffle by hand, and a 64-byte permute on processors
-// that have one, gave no measurable gain on a 24-megapixel photo (whole
-// run within 2 %, well inside the noise).
-ORLENTA_TARGET_CLONES void NarrowRow(const uint32_t* row, int width, uint8_t* out) {
-    const uint8_t* in = reinterpret_cast<const uint8_t*>(row);
-    for (int x = 0; x < width; ++x) {
-        out[3 * x] = in[4 * x];
-        out[3 * x + 1] = in[4 * x + 1];
-        out[3 * x + 2] = in[4 * x + 2];
-    }
-}
-
 ORLENTA_TARGET_CLONES void AbsoluteDifferences(const uint8_t* a, const uint8_t* b, uint8_t* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(std::max(a[i], b[i]) - std::min(a[i], b[i]));
 }
@@ -50,15 +37,15 @@ ORLENTA_TARGET_CLONES void AbsoluteDifferences(const uint8_t* a, const uint8_t* 
 constexpr int kSourceLines = 3;  // centre rows whose levels are sampled at about the same time
 
 struct BandRows {
-    // padded[0]: a source row narrowed; padded[L]: level L of a row. Each
-    // with Size pixels of room on either side, where the row pass of the
-    // next level repeats its end pixels.
+    // padded[0]: a source row narrowed; padded[L]: level L of a row; all
+    // phased.
     std::vector<uint8_t> padded[kLevels + 1];
+    std::vector<uint8_t> rings[kLevels];
+    std::vector<int> ringRows[kLevels];  // the row each ring slot holds, -1 for none
+    // Of the grid's columns only, from the first to the last:
     std::vector<uint8_t> differences;                // of a centre row being sampled
     std::vector<uint8_t> sourceLines[kSourceLines];  // centre rows narrowed, kept for all their levels
     int sourceLineRows[kSourceLines] = {};           // the row each holds, -1 for none
-    std::vector<uint8_t> rings[kLevels];
-    std::vector<int> ringRows[kLevels];  // the row each ring slot holds, -1 for none
 };
 
 class BandRowsPool {
@@ -84,26 +71,27 @@ private:
 // picture row r is the column pass over the row passes of level L - 1 at
 // rows r - Size .. r + Size, each clamped to the picture, exactly as a
 // whole-picture blur repeats its edge rows. Rows are asked for in rising
-// order, so each level keeps only a ring of its last row passes.
+// order, so each level keeps only a ring of its last row passes. The last
+// level is computed at the grid's columns only.
 class FeatureBand {
 public:
     // Every row of Rows is written before it is read: it may come from an
     // earlier band.
     FeatureBand(const Bitmap32& source, const FollowedRows* sourceRows, const IntegerKernel& kernel,
-                const std::vector<int32_t>& rowCentres, const std::vector<int32_t>& columnCentres, CellGrid& cells,
-                int first, int last, BandRows& rows)
-        : source_(source), sourceRows_(sourceRows), kernel_(kernel), size_(kernel.taps / 2), rowCentres_(rowCentres),
-          columnCentres_(columnCentres), cells_(cells), first_(first), last_(last),
-          lineBytes_(static_cast<size_t>(source.Width()) * kBytesPerPixel), rows_(rows) {
-        for (std::vector<uint8_t>& padded : rows_.padded)
-            padded.resize((static_cast<size_t>(source.Width()) + 2 * size_) * kBytesPerPixel);
-        rows_.differences.resize(lineBytes_);
+                const PhasedRows& phased, const std::vector<int32_t>& rowCentres,
+                const std::vector<int32_t>& columnCentres, CellGrid& cells, int first, int last, BandRows& rows)
+        : source_(source), sourceRows_(sourceRows), kernel_(kernel), size_(kernel.taps / 2), phased_(phased),
+          rowCentres_(rowCentres), columnCentres_(columnCentres), cells_(cells), first_(first), last_(last),
+          rows_(rows) {
+        for (std::vector<uint8_t>& padded : rows_.padded) padded.resize(phased.Bytes());
+        const size_t spanBytes = static_cast<size_t>(phased.ColumnSpan()) * kBytesPerPixel;
+        rows_.differences.resize(spanBytes);
         for (int i = 0; i < kSourceLines; ++i) {
-            rows_.sourceLines[i].resize(lineBytes_);
+            rows_.sourceLines[i].resize(spanBytes);
             rows_.sourceLineRows[i] = -1;
         }
         for (int level = 0; level < kLevels; ++level) {
-            rows_.rings[level].resize(static_cast<size_t>(kernel.taps) * lineBytes_);
+            rows_.rings[level].resize(static_cast<size_t>(kernel.taps) * phased.Bytes());
             rows_.ringRows[level].assign(static_cast<size_t>(kernel.taps), -1);
         }
     }
@@ -116,14 +104,21 @@ private:
     int Height() const { return source_.Height(); }
     int ClampRow(int r) const { return std::clamp(r, 0, Height() - 1); }
 
-    // Level L of row R after both passes; valid until the next call for L.
+    // Level L of row R after both passes (at the grid's columns only for the
+    // last level); valid until the next call for L.
     const uint8_t* Blurred(int level, int r) {
         const uint8_t* taps[201];
         // Tap i reads row r - (i - Size): the first tap the lowest row. The
         // rows are fetched from the top down so that the ring keeps them all.
         for (int i = kernel_.taps - 1; i >= 0; --i) taps[i] = RowPassed(level, ClampRow(r + size_ - i));
-        uint8_t* out = rows_.padded[level].data() + Margin();
-        ConvolveLine(taps, kernel_, out, static_cast<int>(lineBytes_));
+        uint8_t* out = rows_.padded[level].data();
+        if (level < kLevels) {
+            ConvolveLine(taps, kernel_, out, static_cast<int>(phased_.Bytes()));
+        } else {
+            const size_t at = phased_.At(phased_.Phase(), phased_.FirstColumn());
+            for (int i = 0; i < kernel_.taps; ++i) taps[i] += at;
+            ConvolveLine(taps, kernel_, out + at, phased_.ColumnSpan() * kBytesPerPixel);
+        }
         Sample(level, r, out);
         return out;
     }
@@ -131,42 +126,25 @@ private:
     // Level L of row R after its row pass only (row R of the picture).
     const uint8_t* RowPassed(int level, int r) {
         const size_t slot = static_cast<size_t>(r % kernel_.taps);
-        uint8_t* ring = rows_.rings[level - 1].data() + slot * lineBytes_;
+        uint8_t* ring = rows_.rings[level - 1].data() + slot * phased_.Bytes();
         int& held = rows_.ringRows[level - 1][slot];
         if (held == r) return ring;
         // The level below, straight into its padded row.
         uint8_t* const pad = rows_.padded[level - 1].data();
-        if (level == 1)
-            NarrowSourceRow(r, pad + Margin());
-        else
+        if (level == 1) {
+            if (sourceRows_) sourceRows_->gate.Require(r + 1);
+            phased_.Narrow(source_.ScanLine(r), pad);
+        } else {
             Blurred(level - 1, r);
-        RepeatEnds(pad);
-        // Tap i at offset 3 * (2 Size - i) reads pixel x - (i - Size).
-        const uint8_t* taps[201];
-        for (int i = 0; i < kernel_.taps; ++i) taps[i] = pad + static_cast<size_t>(2 * size_ - i) * kBytesPerPixel;
-        ConvolveLine(taps, kernel_, ring, static_cast<int>(lineBytes_));
+            phased_.RepeatEnds(pad);
+        }
+        if (level < kLevels) {
+            for (int q = 0; q < phased_.Period(); ++q) phased_.RowPass(pad, q, 0, phased_.Count(q), kernel_, ring);
+        } else {
+            phased_.RowPass(pad, phased_.Phase(), phased_.FirstColumn(), phased_.ColumnSpan(), kernel_, ring);
+        }
         held = r;
         return ring;
-    }
-
-    // The source row as blue, green, red bytes, the alpha byte dropped.
-    void NarrowSourceRow(int r, uint8_t* out) const {
-        // Every source row that the band reads, its centre rows included,
-        // passes through here first.
-        if (sourceRows_) sourceRows_->gate.Require(r + 1);
-        NarrowRow(source_.ScanLine(r), source_.Width(), out);
-    }
-
-    size_t Margin() const { return static_cast<size_t>(size_) * kBytesPerPixel; }
-
-    // The end pixels of a padded row repeated Size times beyond either end.
-    void RepeatEnds(uint8_t* pad) {
-        const size_t margin = Margin();
-        for (int i = 0; i < size_; ++i) {
-            std::memcpy(pad + i * kBytesPerPixel, pad + margin, kBytesPerPixel);
-            std::memcpy(pad + margin + lineBytes_ + i * kBytesPerPixel, pad + margin + lineBytes_ - kBytesPerPixel,
-                        kBytesPerPixel);
-        }
     }
 
     // Records level L of row R at the centres of that row, when it is a grid
@@ -177,14 +155,19 @@ private:
         if (found == end || *found != r) return;
         const int centre = static_cast<int>(found - rowCentres_.begin());
         CellSample* cells = cells_[centre];
-        // The differences of the whole row go faster in vectors than those
+        // The differences of the whole span go faster in vectors than those
         // of the centres one by one.
-        AbsoluteDifferences(blurred, SourceLine(centre, r), rows_.differences.data(), static_cast<int>(lineBytes_));
+        const size_t spanBytes = rows_.differences.size();
+        AbsoluteDifferences(blurred + phased_.At(phased_.Phase(), phased_.FirstColumn()), SourceLine(centre, r),
+                            rows_.differences.data(), static_cast<int>(spanBytes));
         const int first = 3 * (level - 1);
-        const int32_t* centres = columnCentres_.data();
-        const size_t count = columnCentres_.size();
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* difference = rows_.differences.data() + static_cast<size_t>(centres[i]) * kBytesPerPixel;
+        // Read through locals: the cells' bytes may alias anything.
+        const uint8_t* differences = rows_.differences.data();
+        const int* indices = phased_.ColumnIndices();
+        const int firstIndex = phased_.FirstColumn();
+        const int count = static_cast<int>(columnCentres_.size());
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* difference = differences + static_cast<size_t>(indices[i] - firstIndex) * kBytesPerPixel;
             uint8_t* d = cells[i].dRGB + first;
             d[0] = difference[2];  // red
             d[1] = difference[1];  // green
@@ -192,13 +175,15 @@ private:
         }
     }
 
-    // Centre row R (the grid's row Centre) narrowed, once for its three
-    // levels: each level is sampled while at most two more centre rows are.
+    // The grid's columns of centre row R (the grid's row Centre) narrowed,
+    // once for its three levels: each level is sampled while at most two
+    // more centre rows are. Every source row the band reads has passed the
+    // gate on its way to the first level.
     const uint8_t* SourceLine(int centre, int r) {
         const int slot = centre % kSourceLines;
         uint8_t* line = rows_.sourceLines[slot].data();
         if (rows_.sourceLineRows[slot] != r) {
-            NarrowRow(source_.ScanLine(r), source_.Width(), line);
+            phased_.NarrowColumns(source_.ScanLine(r), line);
             rows_.sourceLineRows[slot] = r;
         }
         return line;
@@ -208,11 +193,11 @@ private:
     const FollowedRows* sourceRows_;
     const IntegerKernel& kernel_;
     int size_;
+    const PhasedRows& phased_;
     const std::vector<int32_t>& rowCentres_;
     const std::vector<int32_t>& columnCentres_;
     CellGrid& cells_;
     int first_, last_;
-    size_t lineBytes_;
     BandRows& rows_;
 };
 
@@ -261,10 +246,11 @@ bool SampleBlurFeatures(const Bitmap32& source, double radius, const std::vector
     if (!FeatureKernelFor(source.Width(), source.Height(), radius, integer)) return false;
     if (rowCentres.empty() || columnCentres.empty()) return true;
     const int rows = static_cast<int>(rowCentres.size());
+    const PhasedRows phased(source.Width(), integer.taps / 2, columnCentres);
     BandRowsPool pool;
     const auto band = [&](int first, int last) {
         std::unique_ptr<BandRows> working = pool.Take();
-        FeatureBand(source, sourceRows, integer, rowCentres, columnCentres, cells, first, last, *working).Run();
+        FeatureBand(source, sourceRows, integer, phased, rowCentres, columnCentres, cells, first, last, *working).Run();
         pool.Give(std::move(working));
         if (bandDone) bandDone(first, last);
     };

@@ -8,6 +8,8 @@
 // small window of rows that moves down the picture: no blurred copy of the
 // whole picture is made, and each band of grid rows can go to its own
 // thread (a band recomputes the few rows it shares with its neighbours).
+// The third blur is read only where it is sampled, so it is made at the
+// grid's columns alone (see PhasedRows).
 #include <cstdint>
 #include <functional>
 #include <vector>

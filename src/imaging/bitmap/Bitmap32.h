@@ -38,6 +38,14 @@ public:
     // Rows 0 .. Rows - 1 will not be read again: their memory may go (whole
     // huge pages only), and reads as 0 then.
     void DiscardRowsAbove(int rows) { pixels_.DiscardFirst(static_cast<size_t>(std::max(rows, 0)) * width_); }
+    // DiscardRowsAbove, for a bitmap being filled from the top: the memory
+    // of those rows may move to rows from Filled on, which then hold old
+    // pixels until written. Only while every row from Filled on is written
+    // whole before anything reads it.
+    void RecycleRowsAbove(int rows, int filled) {
+        pixels_.RecycleFirst(static_cast<size_t>(std::max(rows, 0)) * width_,
+                             static_cast<size_t>(std::max(filled, 0)) * width_);
+    }
 
     uint32_t* Bits() { return pixels_.data(); }
     const uint32_t* Bits() const { return pixels_.data(); }

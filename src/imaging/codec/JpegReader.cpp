@@ -163,7 +163,10 @@ void JpegReadAhead::Start(Bitmap32& bitmap, bool releaseRows) {
             if (!releaseRows) return;
             const int released = std::min(rows_.Released(), rows);
             if (released > discarded) {
-                bitmap.DiscardRowsAbove(released);
+                // The rows below are yet to be decoded, each written whole
+                // before it is published: they take the memory of the rows
+                // let go, and the system clears fewer fresh pages.
+                bitmap.RecycleRowsAbove(released, rows);
                 discarded = released;
             }
         };
