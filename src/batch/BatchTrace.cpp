@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 namespace orlenta {
 
@@ -14,6 +15,11 @@ void TraceBatchEvent(const char* event, int index) {
     const char* path = std::getenv("ORLENTA_TRACE_FILE");
     if (path == nullptr || *path == '\0') return;
     const int savedErrno = errno;
+    // The time is read and the line written under one lock: two lanes and
+    // the main thread trace at once, and a line stamped earlier must not be
+    // written after one stamped later.
+    static std::mutex order;
+    const std::lock_guard hold(order);
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     char line[96];
