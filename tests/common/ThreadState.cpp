@@ -1,5 +1,6 @@
 #include "common/ThreadState.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -35,6 +36,15 @@ bool WaitUntilBlocked(pid_t id) {
         ::sched_yield();
     }
     return false;
+}
+
+size_t OwnStackBytes() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+    size_t bytes = 0;
+    pthread_attr_getstacksize(&attributes, &bytes);
+    pthread_attr_destroy(&attributes);
+    return bytes;
 }
 
 }  // namespace orlenta::test

@@ -3,23 +3,17 @@
 // a Qt thread, which both take the process's default, get 2 MB of address
 // space instead of the system's 8 MB.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <QThread>
 #include <memory>
 #include <thread>
 
+#include "common/ThreadState.h"
+
 namespace orlenta {
 namespace {
 
-size_t OwnStackBytes() {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
-    size_t bytes = 0;
-    pthread_attr_getstacksize(&attributes, &bytes);
-    pthread_attr_destroy(&attributes);
-    return bytes;
-}
+using test::OwnStackBytes;
 
 constexpr size_t kTwoMegabytes = 2 * 1024 * 1024;
 
