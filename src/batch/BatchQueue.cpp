@@ -96,8 +96,8 @@ void BatchQueue::FailWaitingPictures() {
         if (picture.State != kStateWait) continue;
         picture.State.Set(kStateWorking);  // taken up and failed, as the worker leaves such a picture
         processed_.fetch_add(1);
-        ReportFailure(i, QStringLiteral("Out of memory"),
-                      QStringLiteral("There is not enough memory to analyse this picture."));
+        const Failure failure = MemoryFailure();
+        ReportFailure(i, failure.kind, failure.reason);
     }
     EmitProgress();
 }

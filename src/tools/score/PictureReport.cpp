@@ -21,6 +21,8 @@ namespace orlenta::score {
 
 namespace {
 
+std::string MemoryText(const std::string& path) { return path + ": there is not enough memory to analyse this picture"; }
+
 constexpr int kThumbSide = 96;
 constexpr int kWorkWidth = 1200;
 constexpr int kWorkHeight = 900;
@@ -85,7 +87,7 @@ bool Guarded(PictureReport& report, bool namesPicture, Step step) {
     } catch (const std::bad_alloc&) {
         if (report.Ok()) {
             report.shortOfMemory = true;
-            report.error = report.path + ": there is not enough memory to analyse this picture";
+            report.error = MemoryText(report.path);
         }
     } catch (const std::exception& e) {
         if (report.Ok()) {
@@ -112,7 +114,7 @@ PictureReport MemoryReport(const std::string& path) noexcept {
     report.shortOfMemory = true;
     try {
         report.path = path;
-        report.error = path + ": there is not enough memory to analyse this picture";
+        report.error = MemoryText(path);
     } catch (const std::bad_alloc&) {
         // Short enough for the string's own room: it asks for no memory.
         report.error = "out of memory";
@@ -168,8 +170,9 @@ PictureReport ScorePicture(const std::string& path, size_t index, const JobSetti
         return ScoreInTurn(path, index, settings, statTurns, share, turnTaken);
     } catch (...) {
         // Every failure of the picture is in the report already; what comes
-        // here is a lack of memory for the report itself. Whatever became of this picture, its turn at the table passes:
-        // the pictures behind it wait for it.
+        // here is a lack of memory for the report itself. Whatever became of
+        // this picture, its turn at the table passes: the pictures behind it
+        // wait for it.
         if (!turnTaken) const Turnstile::Pass turn(statTurns, index);
         return MemoryReport(path);
     }
