@@ -13,6 +13,12 @@ namespace orlenta::ui {
 // What the window's start needs beyond the loaded program, with a margin.
 inline constexpr size_t kWindowStartRoom = size_t{64} << 20;
 
+// What the window's thread keeps for itself once it runs: the worker's
+// large buffers leave this much of a limited address space unmapped, for
+// Qt's painting (glyph caches, the thumbnail strip, the map's blink) and
+// the failure box, none of which Qt checks.
+inline constexpr size_t kWindowThreadRoom = size_t{32} << 20;
+
 // True when Bytes of address space can be had at once and a thread can
 // start; neither is kept.
 bool RoomToStart(size_t bytes = kWindowStartRoom);

@@ -11,6 +11,7 @@
 #include "imaging/codec/PngMessages.h"
 #include "ui/AppIdentity.h"
 #include "ui/InstanceGuard.h"
+#include "util/KeptRoom.h"
 #include "util/LargeBuffers.h"
 #include "util/ThreadStacks.h"
 #include "ui/Messages.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         return SayNoRoomForTheWindow();
     }
     QApplication app(argc, argv);
+    orlenta::KeepRoomForThisThread(orlenta::ui::kWindowThreadRoom);
     // First, while the address space is still free: Qt's painting must never
     // wait for a thread that cannot be started later.
     const bool canPaint = orlenta::KeepSharedPoolThreads() > 0;

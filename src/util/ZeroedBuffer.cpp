@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "util/KeptRoom.h"
+
 namespace orlenta {
 
 namespace {
@@ -39,6 +41,7 @@ void* AllocateZeroed(size_t bytes) {
         return memory;
     }
     if (bytes > SIZE_MAX - 3 * kHugePage) throw std::bad_alloc();
+    CheckRoomFor(MappedBytes(bytes));
     void* mapping = ::mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<uintptr_t>(mapping);

@@ -7,6 +7,7 @@
 
 #include "imaging/bitmap/PictureLimits.h"
 #include "util/FileIdentity.h"
+#include "util/KeptRoom.h"
 
 namespace orlenta {
 
@@ -16,6 +17,15 @@ namespace {
 // costs a pass over the whole coefficient buffer; real encoders write about
 // ten.
 constexpr int kMaxScans = 1000;
+
+// The coefficient blocks of every channel, as the library holds them for a
+// progressive file (known once the header is read).
+size_t ProgressiveCoefficientBytes(const jpeg_decompress_struct& cinfo) {
+    size_t bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        bytes += size_t{cinfo.comp_info[c].width_in_blocks} * cinfo.comp_info[c].height_in_blocks * sizeof(JBLOCK);
+    return bytes;
+}
 
 }  // namespace
 
@@ -77,6 +87,9 @@ bool JpegDecoder::NothingMissing() const {
 // upsampling) are set on purpose: every libjpeg-turbo build then gives the
 // same pixels, and so the same scores.
 bool JpegDecoder::Start(uint8_t scale, J_COLOR_SPACE space, int channels, const JpegFrame& target) {
+    // A progressive file's coefficients are all held by the library, from
+    // its own allocations, which the room kept for the window must bound too.
+    if (cinfo_.progressive_mode) CheckRoomFor(ProgressiveCoefficientBytes(cinfo_));
     const bool started = Guard([&] {
         cinfo_.scale_num = 1;
         cinfo_.scale_denom = scale >= 1 && scale <= 3 ? 1u << scale : 1u;

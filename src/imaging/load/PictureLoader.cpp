@@ -32,6 +32,7 @@
 #include "imaging/load/TiffMessages.h"
 #include "util/Errors.h"
 #include "util/FileIdentity.h"
+#include "util/KeptRoom.h"
 #include "util/func.h"
 
 namespace orlenta {
@@ -112,6 +113,8 @@ QImage ReadWith(QImageReader& reader, bool recognised, const FileBytes& file, st
     }
     failure = StructureFailure(reader, file);
     if (!failure.empty()) return {};
+    // Checked before Qt's reader starts: it must not be stopped inside.
+    if (size.isValid()) CheckRoomFor(static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4);
     QImage picture = reader.read();
     if (picture.isNull()) {
         // Qt's readers give a null picture when they run out of memory too;
