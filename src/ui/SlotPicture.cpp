@@ -27,6 +27,9 @@ void ClearWhitePixels(QImage& image) {
 
 QImage ComposeSlotPicture(const Bitmap32& thumb, int slotWidth, int slotHeight) {
     QImage slot(slotWidth, slotHeight, QImage::Format_ARGB32);
+    // Qt gives a null picture, not an exception, when it has no memory for
+    // one; its lines would be null.
+    if (slot.isNull()) return slot;
     slot.fill(kWhite);
     // Integer division truncating toward zero, also for a thumbnail larger
     // than the slot (a negative offset).

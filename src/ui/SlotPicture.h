@@ -12,7 +12,8 @@ namespace orlenta::ui {
 // A SlotWidth x SlotHeight white picture with Thumb copied onto it one to one
 // (colour channels only, alpha ignored) at ((slot - thumb) div 2) on each
 // axis; then every pure white pixel, the margins included, is made fully
-// transparent so that the strip's own colour shows through.
+// transparent so that the strip's own colour shows through. Null when
+// there is no memory for it: the slot then shows nothing.
 QImage ComposeSlotPicture(const Bitmap32& thumb, int slotWidth, int slotHeight);
 
 // The slot of a picture that has not been analysed and cannot be looked at
