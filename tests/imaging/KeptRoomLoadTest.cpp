@@ -15,12 +15,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 
+#include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/bitmap/Bitmap32.h"
+#include "imaging/codec/JpegReader.h"
 #include "imaging/load/PictureLoader.h"
 #include "util/Errors.h"
 #include "util/KeptRoom.h"
@@ -37,19 +41,22 @@ uint64_t StatusBytes(const char* field) {
     char line[256];
     unsigned long long kb = 0;
     while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::strncmp(line, field, std::strlen(field)) == 0) kb = std::strtoull(line + std::strlen(field), nullptr, 10);
+        if (std::strncmp(line, field, std::strlen(field)) == 0)
+            kb = std::strtoull(line + std::strlen(field), nullptr, 10);
     std::fclose(status);
     return kb * 1024;
 }
 
 enum ChildOutcome { kRefusedUntouched = 0, kNotRefused = 1, kRoomEntered = 2, kNoSetUp = 4 };
 
-// The picture needs 16 MB once decoded; 48 MB are left below the limit, 32
-// of them kept for the main thread: a reader that decodes first enters the
-// kept room with the decoded picture (the limit alone would allow it), one
-// that checks first does not. A reservation that brings the mapped size up
-// to the peak makes every new mapping show in the peak.
-int LoadInChild(const std::string& picture) {
+// Read(), on a thread of its own, with Free bytes left below the limit and
+// Kept of them kept for the main thread; it gives true when refused for a
+// lack of memory. The address space may rise by less than MostRise: a
+// reader that allocates first and checks after enters the kept room with
+// what it took (the limit alone would allow it), one that checks first
+// does not. A reservation that brings the mapped size up to the peak makes
+// every new mapping show in the peak.
+int ReadInChild(const std::function<bool()>& read, uint64_t free, uint64_t kept, uint64_t mostRise) {
     const uint64_t size = StatusBytes("VmSize:"), peak = StatusBytes("VmPeak:");
     if (size == 0 || peak < size) return kNoSetUp;
     if (peak > size &&
@@ -58,49 +65,87 @@ int LoadInChild(const std::string& picture) {
     std::mutex lock;
     std::condition_variable turn;
     bool go = false, refused = false;
-    std::thread loader([&] {
+    std::thread reader([&] {
         {
             std::unique_lock<std::mutex> held(lock);
             turn.wait(held, [&] { return go; });
         }
-        try {
-            Bitmap32 bitmap;
-            LoadPicture32(picture, bitmap);
-        } catch (const MemoryError&) {
-            refused = true;
-        }
+        refused = read();
     });
     const uint64_t base = StatusBytes("VmSize:");
-    rlimit limit{base + 48 * kMb, base + 48 * kMb};
+    rlimit limit{base + free, base + free};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) return kNoSetUp;
-    KeepRoomForThisThread(32 * kMb);
+    KeepRoomForThisThread(kept);
     {
         const std::lock_guard<std::mutex> held(lock);
         go = true;
     }
     turn.notify_all();
-    loader.join();
+    reader.join();
     const uint64_t rise = StatusBytes("VmPeak:") - base;
-    return (refused ? 0 : kNotRefused) | (rise >= 8 * kMb ? kRoomEntered : 0);
+    return (refused ? 0 : kNotRefused) | (rise >= mostRise ? kRoomEntered : 0);
 }
 
-TEST(KeptRoomLoadTest, APictureQtWouldDecodeIntoTheKeptRoomIsRefusedBeforeQtReadsIt) {
-    test::TempFolder folder;
-    const std::string path = folder.File("sixteen-megabytes.png");
-    QImage picture(2048, 2048, QImage::Format_RGB32);
-    picture.fill(0xFF3C6E91u);
-    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+void ExpectRefusedUntouched(const std::function<bool()>& read, uint64_t free, uint64_t kept, uint64_t mostRise) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) std::_Exit(LoadInChild(path));
+    if (child == 0) std::_Exit(ReadInChild(read, free, kept, mostRise));
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
     const int outcome = WEXITSTATUS(status);
     ASSERT_FALSE(outcome & kNoSetUp) << "the child could not set up its limit";
     EXPECT_FALSE(outcome & kNotRefused) << "the picture was not refused as a lack of memory";
-    EXPECT_FALSE(outcome & kRoomEntered) << "the address space rose by 8 MB or more into the kept room";
+    EXPECT_FALSE(outcome & kRoomEntered) << "the address space rose by " << mostRise / kMb
+                                         << " MB or more: into the kept room";
+}
+
+// 16 MB once decoded; 48 MB left, 32 of them kept: what Qt decodes would
+// enter the kept room.
+TEST(KeptRoomLoadTest, APictureQtWouldDecodeIntoTheKeptRoomIsRefusedBeforeQtReadsIt) {
+    test::TempFolder folder;
+    const std::string path = folder.File("sixteen-megabytes.png");
+    QImage picture(2048, 2048, QImage::Format_RGB32);
+    picture.fill(0xFF3C6E91u);
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    ExpectRefusedUntouched(
+        [&] {
+            try {
+                Bitmap32 bitmap;
+                LoadPicture32(path, bitmap);
+                return false;
+            } catch (const MemoryError&) {
+                return true;
+            }
+        },
+        48 * kMb, 32 * kMb, 8 * kMb);
+}
+
+// A progressive 1024 x 1024 JPEG with full chroma: the library takes 6 MB
+// for its coefficients (3 channels of 128 x 128 blocks of 128 bytes) when
+// the decoding starts, before the bitmap is made. 20 MB left, 15 kept: the
+// limit alone would let them in, the kept room not.
+TEST(KeptRoomLoadTest, AProgressiveJpegWhoseCoefficientsWouldEnterTheKeptRoomIsRefusedBeforeTheyAreTaken) {
+    test::TempFolder folder;
+    const std::string path = folder.File("progressive.jpg");
+    test::JpegOptions options;
+    options.sampling = test::JpegSampling::H1V1;
+    options.progressive = true;
+    folder.Write("progressive.jpg", test::EncodeJpegWith(test::MakeTestPicture(1024, 1024), options));
+    ExpectRefusedUntouched(
+        [&] {
+            try {
+                Bitmap32 bitmap;
+                ReadJpegBitmap32(bitmap, path);
+                return false;
+            } catch (const std::bad_alloc&) {
+                return true;
+            } catch (const MemoryError&) {
+                return true;
+            }
+        },
+        20 * kMb, 15 * kMb, 3 * kMb);
 }
 
 }  // namespace
