@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ios>
 #include <random>
+#include <vector>
 
 #include "analysis/spot/SharpSpot.h"
 
@@ -128,44 +129,80 @@ TEST(SharpSpot, ThreadsSharingTheRowsFindTheSameSpot) {
 // Scores given in units of 2^-24, so that each case sits exactly where it
 // is meant to: on a half, one step of a double either side of it, at the
 // edge of the fast rounding's range, and not a number.
+struct UnitsCase {
+    double units;
+    int64_t expected;
+};
+constexpr UnitsCase kUnitsCases[] = {
+    {0.0, 0},
+    {0x1.fffffffffffffp-2, 0},  // the largest double below 0.5
+    {0.5, 1},
+    {0x1.0000000000001p-1, 1},
+    {1.5, 2},
+    {2.5, 3},
+    {0x1.3ffffffffffffp1, 2},  // just below 2.5
+    {-0.5, -1},
+    {-2.5, -3},
+    {-0x1.fffffffffffffp-2, 0},
+    {4503599627370495.5, 4503599627370496},  // 2^52 - 0.5
+    {4503599627370496.0, 4503599627370496},  // 2^52: the library's way
+    {0x1p55, 36028797018963968},
+    {1e-300, 0},
+    {0x1.d6f3455ffffffp26, 123456789},  // just below 123456789.5
+    {0x1.d6f3456p26, 123456790},
+};
+
 TEST(SharpSpot, ScoresRoundToTheNearestUnitHalvesAwayFromZero) {
-    const struct {
-        double units;
-        int64_t expected;
-    } cases[] = {
-        {0.0, 0},
-        {0x1.fffffffffffffp-2, 0},  // the largest double below 0.5
-        {0.5, 1},
-        {0x1.0000000000001p-1, 1},
-        {1.5, 2},
-        {2.5, 3},
-        {0x1.3ffffffffffffp1, 2},  // just below 2.5
-        {-0.5, -1},
-        {-2.5, -3},
-        {-0x1.fffffffffffffp-2, 0},
-        {4503599627370495.5, 4503599627370496},  // 2^52 - 0.5
-        {4503599627370496.0, 4503599627370496},  // 2^52: the library's way
-        {0x1p55, 36028797018963968},
-        {1e-300, 0},
-        {0x1.d6f3455ffffffp26, 123456789},  // just below 123456789.5
-        {0x1.d6f3456p26, 123456790},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kUnitsCases) {
         const double score = c.units / 16777216.0;
         EXPECT_EQ(SpotUnits(score), c.expected) << std::hexfloat << c.units;
         EXPECT_EQ(SpotUnitsPlain(score), c.expected) << std::hexfloat << c.units;
     }
 }
 
+// A row is rounded four cells at a time: every case at every place of rows
+// of 1 to 9 cells (in a group of four and in the ones left over), beside
+// ordinary scores and beside a score out of the fast range (not a number),
+// which sends its group of four the slow way.
+TEST(SharpSpot, RowsRoundCellByCellAsOneScoreDoes) {
+    for (const auto& c : kUnitsCases)
+        for (const double neighbour : {1.25, -7.5, std::nan("")})
+            for (int n = 1; n <= 9; ++n)
+                for (int at = 0; at < n; ++at) {
+                    CellGrid row = Field(1, n, neighbour / 16777216.0);
+                    row[0][at].Score = c.units / 16777216.0;
+                    std::vector<int64_t> units(static_cast<size_t>(n), -99);
+                    SpotUnitsOfRow(row[0], n, units.data());
+                    EXPECT_EQ(units[static_cast<size_t>(at)], c.expected)
+                        << std::hexfloat << c.units << " at " << at << " of " << n << " beside " << neighbour;
+                    for (int j = 0; j < n; ++j) {
+                        if (j == at) continue;
+                        EXPECT_EQ(units[static_cast<size_t>(j)], SpotUnitsPlain(row[0][j].Score))
+                            << j << " of " << n << " beside " << std::hexfloat << c.units;
+                    }
+                }
+}
+
 TEST(SharpSpot, FastRoundingAgreesWithTheLibraryOnEveryScale) {
     std::mt19937_64 random(11);
     std::uniform_int_distribution<int> exponent(-80, 60);
     std::uniform_real_distribution<double> mantissa(-2.0, 2.0);
+    // The same scores a row at a time as well.
+    constexpr int kRow = 37;
+    CellGrid row = Field(1, kRow, 0.0);
+    std::vector<int64_t> units(kRow);
     for (int trial = 0; trial < 200000; ++trial) {
         double score = std::ldexp(mantissa(random), exponent(random));
         if (trial % 4 == 0) score = (std::nearbyint(score * 16777216.0) + 0.5) / 16777216.0;  // a half
         if (trial % 4 == 1) score = std::nextafter(score, 0.0);
         ASSERT_EQ(SpotUnits(score), std::llround(score * 16777216.0)) << std::hexfloat << score;
+        row[0][trial % kRow].Score = score;
+        if (trial % kRow == kRow - 1) {
+            SpotUnitsOfRow(row[0], kRow, units.data());
+            for (int j = 0; j < kRow; ++j)
+                ASSERT_EQ(units[static_cast<size_t>(j)], std::llround(row[0][j].Score * 16777216.0))
+                    << std::hexfloat << row[0][j].Score;
+        }
     }
 }
 

@@ -218,5 +218,34 @@ TEST(SmoothScores, TheShadesLeftForTheMapAreThoseOfTheSmoothedScores) {
     EXPECT_FALSE(picture.MapShades.Cover(picture.Cells)) << "the reference smoothing leaves none";
 }
 
+// The shades at the limits themselves: a score equal to a limit is not
+// above it. Flat grids keep their scores through the smoothing, so every
+// inner cell holds the score given; 3 to 14 columns put it both in the
+// shades made four at a time and in those made one by one.
+TEST(SmoothScores, ShadesAtTheLimitsAreThoseOfTheScoresAboveThem) {
+    const struct {
+        double score;
+        uint8_t shade;  // 0 green, 1 yellow, 2 red
+    } cases[] = {
+        {0x1.9999999999998p+1, 2},  // two steps below 3.2
+        {0x1.9999999999999p+1, 2},  // the largest double not above 3.2: the yellow limit
+        {0x1.999999999999ap+1, 1},  // the double nearest 3.2, above it
+        {0x1.1333333333333p+2, 1},  // the double nearest 4.3, below it: the green limit
+        {0x1.1333333333334p+2, 0},
+        {0.0, 2},
+        {29.0, 0},
+    };
+    for (const auto& c : cases)
+        for (int columns = 3; columns <= 14; ++columns) {
+            TSharpPic picture;
+            SetScores(picture, Scores(5, std::vector<double>(static_cast<size_t>(columns), c.score)));
+            picture.SmoothScores(3);
+            ASSERT_TRUE(picture.MapShades.Cover(picture.Cells));
+            const ZeroedBuffer<uint8_t>& shades = picture.MapShades.shades;
+            EXPECT_EQ(std::count(shades.begin(), shades.end(), c.shade), 3 * (columns - 2))
+                << std::hexfloat << c.score << ", " << columns << " columns";
+        }
+}
+
 }  // namespace
 }  // namespace orlenta

@@ -68,6 +68,49 @@ ORLENTA_TARGET_CLONES void KeepLarger(double* out, const double* in, int n) {
     for (; j < n; ++j) out[j] = std::max(out[j], in[j]);
 }
 
+// Out[j] := the largest of Rows[0][j] .. Rows[Count - 1][j] for j < N,
+// eight at a time, each row read once: one sweep instead of one per row.
+ORLENTA_TARGET_CLONES void LargestOfRows(double* out, const double* const* rows, int count, int n) {
+    using Doubles4 = double __attribute__((vector_size(32)));
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        Doubles4 low, high, other;
+        std::memcpy(&low, rows[0] + j, sizeof low);
+        std::memcpy(&high, rows[0] + j + 4, sizeof high);
+        for (int a = 1; a < count; ++a) {
+            std::memcpy(&other, rows[a] + j, sizeof other);
+            low = low < other ? other : low;
+            std::memcpy(&other, rows[a] + j + 4, sizeof other);
+            high = high < other ? other : high;
+        }
+        std::memcpy(out + j, &low, sizeof low);
+        std::memcpy(out + j + 4, &high, sizeof high);
+    }
+    for (; j < n; ++j) {
+        double kept = rows[0][j];
+        for (int a = 1; a < count; ++a) kept = std::max(kept, rows[a][j]);
+        out[j] = kept;
+    }
+}
+
+// Shades[j] := Limits.Of(Scores[j]) for j < N, four at a time: the
+// comparisons made as vector masks (all ones, -1, where true) and counted,
+// without the jump per score that the compiler made of them one by one.
+ORLENTA_TARGET_CLONES void ShadesOf(const double* scores, int n, const MapShadeLimits& limits, uint8_t* shades) {
+    using Doubles4 = double __attribute__((vector_size(32)));
+    using Masks4 = int64_t __attribute__((vector_size(32)));
+    const Doubles4 yellow = {limits.yellowAbove, limits.yellowAbove, limits.yellowAbove, limits.yellowAbove};
+    const Doubles4 green = {limits.greenAbove, limits.greenAbove, limits.greenAbove, limits.greenAbove};
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        Doubles4 score;
+        std::memcpy(&score, scores + j, sizeof score);
+        const Masks4 shade = 2 + (score > yellow) + (score > green);
+        for (int k = 0; k < 4; ++k) shades[j + k] = static_cast<uint8_t>(shade[k]);
+    }
+    for (; j < n; ++j) shades[j] = limits.Of(scores[j]);
+}
+
 // The maxima within Passes cells along one row of Columns scores, at its
 // inner columns, into Out (its edge columns left as they are). Padded has
 // room for Columns + 2 Passes values.
@@ -79,11 +122,18 @@ void RowMaxima(const CellSample* s, int columns, int passes, double* padded, dou
     for (int j = 0; j < columns; ++j) scores[j] = s[j].Score;
     std::fill(padded, scores, scores[0]);
     std::fill(scores + columns, scores + columns + passes, scores[columns - 1]);
-    for (int j = 1; j < columns - 1; ++j) out[j] = scores[j];
-    for (int d = 1; d <= passes; ++d) {
-        KeepLarger(out + 1, scores + 1 - d, columns - 2);
-        KeepLarger(out + 1, scores + 1 + d, columns - 2);
-    }
+    // Doubling: after each step Padded[k] is the maximum of the Reach
+    // values from k on (read before they are overwritten, as the steps go
+    // up the row); the window of 2 Passes + 1 values from k is then the
+    // larger of the two overlapping runs of Reach that start at k and end
+    // at its last value. A maximum is the same however it is grouped: three
+    // sweeps of the row for three passes instead of six.
+    const int window = 2 * passes + 1, length = columns + 2 * passes;
+    int reach = 1;
+    for (; 2 * reach <= window; reach *= 2) KeepLarger(padded, padded + reach, length - reach);
+    // Window J (that of inner column J) starts at padded[J].
+    std::copy(padded + 1, padded + columns - 1, out + 1);
+    KeepLarger(out + 1, padded + 1 + (window - reach), columns - 2);
 }
 
 // What the passes come to: each inner cell takes the highest score within
@@ -109,6 +159,7 @@ SmoothInOrder::SmoothInOrder(CellGrid& cells, int passes, InnerShades& inner)
     ring_.resize(static_cast<size_t>(slots_) * static_cast<size_t>(columns_));
     padded_.resize(static_cast<size_t>(columns_ + 2 * passes));
     best_.resize(static_cast<size_t>(columns_));
+    rowsAround_.reserve(static_cast<size_t>(slots_));
 }
 
 SmoothInOrder::~SmoothInOrder() = default;
@@ -131,14 +182,13 @@ void SmoothInOrder::Finish() {
 void SmoothInOrder::Smooth(int i) {
     const int top = std::max(0, i - passes_), bottom = std::min(rows_ - 1, i + passes_);
     double* const best = best_.data();
-    std::copy(Slot(top), Slot(top) + columns_, best);
-    for (int a = top + 1; a <= bottom; ++a) KeepLarger(best + 1, Slot(a) + 1, columns_ - 2);
+    rowsAround_.clear();
+    for (int a = top; a <= bottom; ++a) rowsAround_.push_back(Slot(a) + 1);
+    LargestOfRows(best + 1, rowsAround_.data(), static_cast<int>(rowsAround_.size()), columns_ - 2);
     CellSample* s = cells_[i];
-    uint8_t* shade = inner_.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner_.columns) - 1;
-    for (int j = 1; j < columns_ - 1; ++j) {
-        s[j].Score = best[j];
-        shade[j] = limits_.Of(best[j]);
-    }
+    for (int j = 1; j < columns_ - 1; ++j) s[j].Score = best[j];
+    uint8_t* shade = inner_.shades.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(inner_.columns);
+    ShadesOf(best + 1, columns_ - 2, limits_, shade);
 }
 
 double* SmoothInOrder::Slot(int row) {

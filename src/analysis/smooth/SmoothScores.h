@@ -47,6 +47,7 @@ private:
     int slots_ = 0;
     std::vector<double> ring_;  // the row maxima of the last 2 Passes + 1 rows
     std::vector<double> padded_, best_;
+    std::vector<const double*> rowsAround_;  // the ring's rows within Passes of the row being smoothed
 };
 
 }  // namespace orlenta

@@ -6,8 +6,13 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "analysis/map/ResultColours.h"
 #include "util/Parallel.h"
+#include "util/VectorSupport.h"
 
 namespace orlenta {
 
@@ -63,6 +68,53 @@ int64_t SpotUnits(double score) { return RoundToUnits(score); }
 
 namespace {
 
+void SpotUnitsOneByOne(const CellSample* row, int first, int n, int64_t* units) {
+    for (int j = first; j < n; ++j) units[j] = RoundToUnits(row[j].Score);
+}
+
+#if defined(__x86_64__)
+// RoundToUnits four cells at a time, its steps as they are: the magnitude
+// plus a half truncated (an exact operation) where it is at least a half;
+// the whole number, below 2^52, turned into an integer by adding 2^52 (an
+// exact sum, whose low bits are then that number); the sign put back by
+// two's complement. Four cells of which one is out of that range (huge,
+// not a number) go one by one.
+__attribute__((target("avx2"))) void SpotUnitsAvx2(const CellSample* row, int n, int64_t* units) {
+    const __m256d scale = _mm256_set1_pd(kUnitsPerScore), half = _mm256_set1_pd(0.5);
+    const __m256d limit = _mm256_set1_pd(0x1p52), signBit = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd();
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const __m256d scaled = _mm256_mul_pd(_mm256_set_pd(row[j + 3].Score, row[j + 2].Score, row[j + 1].Score,
+                                                           row[j].Score),
+                                             scale);
+        const __m256d magnitude = _mm256_andnot_pd(signBit, scaled);
+        if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, limit, _CMP_LT_OQ)) != 0xF) {
+            SpotUnitsOneByOne(row, j, j + 4, units);
+            continue;
+        }
+        const __m256d truncated = _mm256_round_pd(_mm256_add_pd(magnitude, half), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d whole = _mm256_and_pd(truncated, _mm256_cmp_pd(magnitude, half, _CMP_GE_OQ));
+        const __m256i value =
+            _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(whole, limit)), _mm256_castpd_si256(limit));
+        const __m256i negative = _mm256_castpd_si256(_mm256_cmp_pd(scaled, zero, _CMP_LT_OQ));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(units + j),
+                            _mm256_sub_epi64(_mm256_xor_si256(value, negative), negative));
+    }
+    SpotUnitsOneByOne(row, j, n, units);
+}
+#endif
+
+}  // namespace
+
+void SpotUnitsOfRow(const CellSample* row, int n, int64_t* units) {
+#if defined(__x86_64__)
+    if (HasAvx2()) return SpotUnitsAvx2(row, n, units);
+#endif
+    SpotUnitsOneByOne(row, 0, n, units);
+}
+
+namespace {
+
 constexpr int kMinTopsPerThread = 32;  // each thread first sums Side rows of its own
 
 struct BestSquare {
@@ -71,13 +123,21 @@ struct BestSquare {
 };
 
 // The best square whose top row is one of First .. Last - 1: column sums
-// over the square's rows, moved down one row at a time.
+// over the square's rows, moved down one row at a time. The units of the
+// square's rows are kept in a ring, row R in slot R mod Side, so that each
+// cell is read from the grid once: the grid is far larger than the caches,
+// and reading every row twice (as it enters and as it leaves) made the
+// spot wait on memory.
 BestSquare BestSquareFromTops(const CellGrid& cells, int side, int first, int last) {
     const int columns = cells.Columns();
-    std::vector<int64_t> columnSums(static_cast<size_t>(columns), 0);
-    for (int row = first; row < first + side; ++row)
-        for (int column = 0; column < columns; ++column)
-            columnSums[static_cast<size_t>(column)] += RoundToUnits(cells[row][column].Score);
+    const size_t width = static_cast<size_t>(columns);
+    std::vector<int64_t> columnSums(width, 0), ring(static_cast<size_t>(side) * width), entering(width);
+    const auto slot = [&](int row) { return ring.data() + static_cast<size_t>(row % side) * width; };
+    for (int row = first; row < first + side; ++row) {
+        int64_t* units = slot(row);
+        SpotUnitsOfRow(cells[row], columns, units);
+        for (size_t column = 0; column < width; ++column) columnSums[column] += units[column];
+    }
     BestSquare best;
     for (int top = first;; ++top) {
         int64_t sum = 0;
@@ -88,9 +148,13 @@ BestSquare BestSquareFromTops(const CellGrid& cells, int side, int first, int la
             sum += columnSums[static_cast<size_t>(left + side)] - columnSums[static_cast<size_t>(left)];
         }
         if (top + 1 >= last) break;
-        for (int column = 0; column < columns; ++column)
-            columnSums[static_cast<size_t>(column)] +=
-                RoundToUnits(cells[top + side][column].Score) - RoundToUnits(cells[top][column].Score);
+        // Row Top leaves the square and row Top + Side enters: the same slot.
+        int64_t* units = slot(top);
+        SpotUnitsOfRow(cells[top + side], columns, entering.data());
+        for (size_t column = 0; column < width; ++column) {
+            columnSums[column] += entering[column] - units[column];
+            units[column] = entering[column];
+        }
     }
     return best;
 }

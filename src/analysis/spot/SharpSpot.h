@@ -24,6 +24,9 @@ int SharpSpotSide(int rows, int columns);
 // unit, halves away from zero. The plain form calls the maths library.
 int64_t SpotUnits(double score);
 int64_t SpotUnitsPlain(double score);
+// SpotUnits of the scores of N cells in a row, into Units, four at a time
+// where the processor can.
+void SpotUnitsOfRow(const CellSample* row, int n, int64_t* units);
 
 // Running sums along rows, then along columns: each cell read a few times;
 // the rows the square's top may take split between up to Threads threads.
