@@ -6,21 +6,17 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
 #include <string>
 #include <thread>
 
+#include "common/ChildProcess.h"
 #include "common/JpegFixtures.h"
 #include "common/TestFiles.h"
 #include "imaging/bitmap/Bitmap32.h"
@@ -34,19 +30,6 @@ namespace {
 
 constexpr uint64_t kMb = uint64_t{1} << 20;
 
-// A field of /proc/self/status in bytes ("VmSize:", "VmPeak:"); 0 unread.
-uint64_t StatusBytes(const char* field) {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return 0;
-    char line[256];
-    unsigned long long kb = 0;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::strncmp(line, field, std::strlen(field)) == 0)
-            kb = std::strtoull(line + std::strlen(field), nullptr, 10);
-    std::fclose(status);
-    return kb * 1024;
-}
-
 enum ChildOutcome { kRefusedUntouched = 0, kNotRefused = 1, kRoomEntered = 2, kNoSetUp = 4 };
 
 // Read(), on a thread of its own, with Free bytes left below the limit and
@@ -57,7 +40,7 @@ enum ChildOutcome { kRefusedUntouched = 0, kNotRefused = 1, kRoomEntered = 2, kN
 // does not. A reservation that brings the mapped size up to the peak makes
 // every new mapping show in the peak.
 int ReadInChild(const std::function<bool()>& read, uint64_t free, uint64_t kept, uint64_t mostRise) {
-    const uint64_t size = StatusBytes("VmSize:"), peak = StatusBytes("VmPeak:");
+    const uint64_t size = test::ProcessStatusBytes("VmSize:"), peak = test::ProcessStatusBytes("VmPeak:");
     if (size == 0 || peak < size) return kNoSetUp;
     if (peak > size &&
         ::mmap(nullptr, peak - size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) == MAP_FAILED)
@@ -72,7 +55,7 @@ int ReadInChild(const std::function<bool()>& read, uint64_t free, uint64_t kept,
         }
         refused = read();
     });
-    const uint64_t base = StatusBytes("VmSize:");
+    const uint64_t base = test::ProcessStatusBytes("VmSize:");
     rlimit limit{base + free, base + free};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) return kNoSetUp;
     KeepRoomForThisThread(kept);
@@ -82,19 +65,13 @@ int ReadInChild(const std::function<bool()>& read, uint64_t free, uint64_t kept,
     }
     turn.notify_all();
     reader.join();
-    const uint64_t rise = StatusBytes("VmPeak:") - base;
+    const uint64_t rise = test::ProcessStatusBytes("VmPeak:") - base;
     return (refused ? 0 : kNotRefused) | (rise >= mostRise ? kRoomEntered : 0);
 }
 
 void ExpectRefusedUntouched(const std::function<bool()>& read, uint64_t free, uint64_t kept, uint64_t mostRise) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) std::_Exit(ReadInChild(read, free, kept, mostRise));
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
-    const int outcome = WEXITSTATUS(status);
+    const int outcome = test::RunInChild([&] { return ReadInChild(read, free, kept, mostRise); });
+    ASSERT_TRUE(outcome >= 0 && outcome < 128) << "the child did not exit by itself: " << outcome;
     ASSERT_FALSE(outcome & kNoSetUp) << "the child could not set up its limit";
     EXPECT_FALSE(outcome & kNotRefused) << "the picture was not refused as a lack of memory";
     EXPECT_FALSE(outcome & kRoomEntered) << "the address space rose by " << mostRise / kMb

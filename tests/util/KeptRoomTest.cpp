@@ -3,17 +3,15 @@
 // limit on the address space, in a child process that alone carries it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <thread>
 
+#include "common/ChildProcess.h"
 #include "util/KeptRoom.h"
 #include "util/ZeroedBuffer.h"
 
@@ -57,16 +55,6 @@ bool BufferTaken(size_t bytes) {
     }
 }
 
-// The size of the address space mapped now, as the system counts it
-// against the limit (the first number of /proc/self/statm, in pages).
-uint64_t MappedNow() {
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    unsigned long long pages = 0;
-    if (statm == nullptr || std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
-    if (statm != nullptr) std::fclose(statm);
-    return pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // Bits of the child's exit status, one per expectation that failed.
 enum ChildFault {
     kNoLimit = 1,
@@ -98,7 +86,7 @@ int KeptRoomInChild() {
         step = 4;
         turn.notify_all();
     });
-    const uint64_t used = MappedNow();
+    const uint64_t used = test::ProcessStatusBytes("VmSize:");
     rlimit limit{used + 96 * kMb, used + 96 * kMb};
     if (used == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0 || CurrentAddressSpace().limit != limit.rlim_cur)
         faults |= kNoLimit;
@@ -120,14 +108,8 @@ int KeptRoomInChild() {
 }
 
 TEST(KeptRoomTest, UnderARealLimitOtherThreadsLeaveTheRoomKeptForTheKeepingThread) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) std::_Exit(KeptRoomInChild());
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
-    const int faults = WEXITSTATUS(status);
+    const int faults = test::RunInChild(KeptRoomInChild);
+    ASSERT_TRUE(faults >= 0 && faults < 128) << "the child did not exit by itself: " << faults;
     EXPECT_FALSE(faults & kNoLimit) << "the child could not set its limit";
     EXPECT_FALSE(faults & kNoRoomKeptBeforeTheCall) << "64 MB refused before any room was kept";
     EXPECT_FALSE(faults & kOtherThreadTookTheRoom) << "another thread took 64 MB of the 96 left, 48 of them kept";
