@@ -251,9 +251,12 @@ __attribute__((target("avx2"), always_inline)) inline void RunTotalsAvx2(const A
     __m256i low[Rows], high[Rows];
     for (int r = 0; r < Rows; ++r) low[r] = high[r] = _mm256_setzero_si256();
     for (size_t at = first; weight < end; weight += kGroup, at += kGroup * kChannels) {
-        const __m256i four = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)));
-        const __m256i firstWeights = _mm256_permutevar8x32_epi32(four, firstTwo);
-        const __m256i lastWeights = _mm256_permutevar8x32_epi32(four, lastTwo);
+        // The four weights in both halves, spread by a shuffle within each
+        // half: cheaper than one across the halves, the same weights.
+        const __m256 four =
+            _mm256_castsi256_ps(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight))));
+        const __m256i firstWeights = _mm256_castps_si256(_mm256_permutevar_ps(four, firstTwo));
+        const __m256i lastWeights = _mm256_castps_si256(_mm256_permutevar_ps(four, lastTwo));
         for (int r = 0; r < Rows; ++r) {
             const __m256i* pixels = reinterpret_cast<const __m256i*>(sums[r] + at);
             low[r] = _mm256_add_epi32(low[r], _mm256_mullo_epi32(firstWeights, _mm256_loadu_si256(pixels)));
