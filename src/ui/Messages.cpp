@@ -47,6 +47,15 @@ void SetIcon(QMessageBox& box, MessageKind kind) {
     box.setIconPixmap(IconPixmap(kind));
 }
 
+// An empty notice box with the kind's icon and the program's name, its text
+// taken as it is.
+QMessageBox* NewNoticeBox(QWidget* parent, MessageKind kind) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), QString(), QMessageBox::Ok, parent);
+    SetIcon(*box, kind);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 }  // namespace
 
 void PrepareMessageIcons() {
@@ -63,18 +72,15 @@ QMessageBox* ShowNotice(QWidget* parent, MessageKind kind, const QString& text) 
         Handler()(kind, text, QMessageBox::Ok);
         return nullptr;
     }
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
-    SetIcon(*box, kind);
-    box->setTextFormat(Qt::PlainText);
+    QMessageBox* box = NewNoticeBox(parent, kind);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setText(text);
     box->open();
     return box;
 }
 
 QMessageBox* MakeNoticeBox(QWidget* parent, MessageKind kind) {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), QString(), QMessageBox::Ok, parent);
-    SetIcon(*box, kind);
-    box->setTextFormat(Qt::PlainText);
+    QMessageBox* box = NewNoticeBox(parent, kind);
     box->winId();  // its window, made now
     return box;
 }

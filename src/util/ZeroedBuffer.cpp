@@ -72,7 +72,6 @@ void DiscardZeroed(void* memory, size_t bytes, size_t count, size_t done) {
 
 size_t RecycleZeroed(void* memory, size_t bytes, size_t count, size_t done, size_t ahead, size_t filled) {
     if (!memory || bytes < kLargeBlock) return filled;
-    char* const block = static_cast<char*>(memory);
     const size_t whole = std::min(count, bytes) & ~(kHugePage - 1);
     size_t gone = std::min(done, bytes) & ~(kHugePage - 1);
     if (whole <= gone) return filled;
@@ -81,11 +80,11 @@ size_t RecycleZeroed(void* memory, size_t bytes, size_t count, size_t done, size
     const size_t to = std::max(AdvisedBytes(std::min(ahead, bytes)), filled);
     const size_t end = AdvisedBytes(bytes);
     const size_t n = std::min(whole - gone, end > to ? end - to : 0);
-    if (n > 0 && MovePages(block, gone, to, n)) {
+    if (n > 0 && MovePages(static_cast<char*>(memory), gone, to, n)) {
         filled = to + n;
         gone += n;
     }
-    if (whole > gone) ::madvise(block + gone, whole - gone, MADV_DONTNEED);
+    DiscardZeroed(memory, bytes, count, gone);  // what did not move
     return filled;
 }
 
